@@ -1,0 +1,68 @@
+#include "calculator/calculation_request.hpp"
+
+#include "distribution/noncentral_t.hpp"
+#include "platform/floating_point_guard.hpp"
+#include "platform/number_text.hpp"
+
+#include <optional>
+#include <string>
+
+namespace nct::calculator {
+namespace {
+
+bool reject(std::string_view name, std::string_view phrase) {
+  platform::show_message(std::string(name).append(phrase));
+  return false;
+}
+
+}  // namespace
+
+bool read_number(std::string_view text, std::string_view name, long double& value) {
+  const auto number = platform::text_to_number(text);
+  if (!number) {
+    return reject(name, "には数値を入れてください");
+  }
+  value = *number;
+  return true;
+}
+
+bool read_nonnegative_number(std::string_view text, std::string_view name, long double& value) {
+  const auto number = platform::text_to_number(text);
+  if (number) {
+    value = *number;
+  }
+  if (!number || value < 0) {
+    return reject(name, "には０以上の値を入れてください");
+  }
+  return true;
+}
+
+void compute_probability(CalculatorView& view) {
+  const platform::MessageRoute route(view);
+  long double t = 0;
+  long double df = 0;
+  long double delta = 0;
+  if (!read_number(view.field_text(Field::t), "t値", t)) {
+    view.focus_field(Field::t);
+    return;
+  }
+  if (!read_nonnegative_number(view.field_text(Field::degrees_of_freedom), "df", df)) {
+    view.focus_field(Field::degrees_of_freedom);
+    return;
+  }
+  if (!read_number(view.field_text(Field::delta), "delta", delta)) {
+    view.focus_field(Field::delta);
+    return;
+  }
+
+  std::string result;
+  {
+    const platform::FloatingPointGuard guard;
+    const long double probability = distribution::noncentral_t_probability(t, df, delta);
+    platform::FloatingPointGuard::raise_pending_fault();
+    result = platform::number_to_text(probability);
+  }
+  view.set_field_text(Field::result, result);
+}
+
+}  // namespace nct::calculator

@@ -1,0 +1,35 @@
+// Conversions between numbers and the texts a user types and reads, in the decimal separator of the
+// user's locale. Independent of the process's C locale (which a GUI toolkit may change), and free of
+// floating-point side effects: they leave the fault flags as they found them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace nct::platform {
+
+// The decimal separator of the user's locale, from LC_ALL, LC_NUMERIC or LANG as usual; "." where
+// that locale is unknown. Read once, on first use.
+std::string decimal_separator();
+
+// Replaces the separator that decimal_separator() answers, for the rest of the process.
+void set_decimal_separator(std::string_view separator);
+
+// Converts a typed number. Accepted: spaces around it, an optional "+" or "-", decimal digits with at
+// most one `separator` (at least one digit in all), and optionally "E" or "e" with an optional sign and
+// at least one digit. A value too large for long double fails; one too small becomes a denormal or zero.
+std::optional<long double> text_to_number(std::string_view text,
+                                          std::string_view separator = decimal_separator());
+
+// The general format with 15 significant digits: plain notation for 0.0001 <= |value| < 1e15
+// ("0.472762909901227", "101", "0"), otherwise scientific ("1.5E-7", "1E15"); trailing zeros dropped;
+// "INF", "-INF" and "NAN" for the non-finite values.
+std::string number_to_text(long double value, std::string_view separator = decimal_separator());
+
+// printf's "%<width>.<decimals>f": fixed notation right-aligned in `width` characters, with the given
+// separator; a negative zero prints as zero.
+std::string format_fixed(long double value, int width, int decimals,
+                         std::string_view separator = decimal_separator());
+
+}  // namespace nct::platform

@@ -1,0 +1,130 @@
+#include "platform/number_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+
+namespace {
+
+using nct::platform::format_fixed;
+using nct::platform::number_to_text;
+using nct::platform::text_to_number;
+
+struct ParseCase {
+  std::string text;
+  std::string separator;
+  std::optional<long double> expected;  // nothing: the conversion fails
+};
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << '"' << c.text << "\" sep \"" << c.separator << '"'; }
+
+class TextToNumber : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(TextToNumber, AcceptsExactlyTheTypedShape) {
+  const ParseCase& c = GetParam();
+  const auto value = text_to_number(c.text, c.separator);
+  ASSERT_EQ(value.has_value(), c.expected.has_value());
+  if (c.expected) {
+    EXPECT_EQ(*value, *c.expected);
+    EXPECT_EQ(std::signbit(*value), std::signbit(*c.expected));
+  }
+}
+
+const std::optional<long double> fails;
+
+INSTANTIATE_TEST_SUITE_P(
+    FullStop, TextToNumber,
+    ::testing::Values(ParseCase{"3.0", ".", 3}, ParseCase{"  3.0  ", ".", 3}, ParseCase{"+2", ".", 2},
+                      ParseCase{"-2.5", ".", -2.5L}, ParseCase{"-0", ".", -0.0L}, ParseCase{".5", ".", 0.5L},
+                      ParseCase{"5.", ".", 5}, ParseCase{"1e3", ".", 1000}, ParseCase{"1E+3", ".", 1000},
+                      ParseCase{"2.5e-1", ".", 0.25L}, ParseCase{"0.1", ".", 0.1L},
+                      ParseCase{"1e4932", ".", 1e4932L}, ParseCase{"1e-4950", ".", 1e-4950L},
+                      ParseCase{"1e-5000", ".", 0}, ParseCase{"00012", ".", 12},
+                      ParseCase{"1e5000", ".", fails}, ParseCase{"-1.2e4933", ".", fails},
+                      ParseCase{"", ".", fails}, ParseCase{"   ", ".", fails}, ParseCase{"abc", ".", fails},
+                      ParseCase{"1,5", ".", fails}, ParseCase{"1.2.3", ".", fails},
+                      ParseCase{"1 000", ".", fails}, ParseCase{"1,000.5", ".", fails},
+                      ParseCase{".", ".", fails}, ParseCase{"-", ".", fails}, ParseCase{"+-1", ".", fails},
+                      ParseCase{"1e", ".", fails}, ParseCase{"e5", ".", fails}, ParseCase{"1e+", ".", fails},
+                      ParseCase{"1e2.5", ".", fails}, ParseCase{"0x10", ".", fails},
+                      ParseCase{"inf", ".", fails}, ParseCase{"nan", ".", fails},
+                      ParseCase{"\t3", ".", fails}, ParseCase{"3\n", ".", fails},
+                      ParseCase{"３", ".", fails}));
+
+INSTANTIATE_TEST_SUITE_P(Comma, TextToNumber,
+                         ::testing::Values(ParseCase{"1,5", ",", 1.5L}, ParseCase{" -2,25e1 ", ",", -22.5L},
+                                           ParseCase{"1.5", ",", fails}, ParseCase{"1,5,0", ",", fails}));
+
+TEST(TextToNumber, RoundsToTheNearestExtendedValue) {
+  EXPECT_EQ(*text_to_number("0.1", "."), 0.1L);
+  EXPECT_EQ(*text_to_number("3.14159265358979323846264338327950288", "."),
+            3.14159265358979323846264338327950288L);
+}
+
+TEST(TextToNumber, LeavesNoFaultFlagBehind) {
+  std::feclearexcept(FE_ALL_EXCEPT);
+  EXPECT_FALSE(text_to_number("1e99999", ".").has_value());
+  EXPECT_FALSE(text_to_number("-1e99999", ".").has_value());
+  EXPECT_TRUE(text_to_number("1e-99999", ".").has_value());
+  EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0);
+}
+
+struct FormatCase {
+  long double value;
+  std::string separator;
+  std::string expected;
+};
+
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.expected; }
+
+class NumberToText : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(NumberToText, GeneralFormatWithFifteenDigits) {
+  EXPECT_EQ(number_to_text(GetParam().value, GetParam().separator), GetParam().expected);
+}
+
+constexpr long double infinity = std::numeric_limits<long double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, NumberToText,
+    ::testing::Values(
+        FormatCase{0.47276290990122699L, ".", "0.472762909901227"}, FormatCase{0.75L, ".", "0.75"},
+        FormatCase{0, ".", "0"}, FormatCase{-0.0L, ".", "0"}, FormatCase{101, ".", "101"},
+        FormatCase{1, ".", "1"}, FormatCase{-2.5L, ".", "-2.5"}, FormatCase{0.0001L, ".", "0.0001"},
+        FormatCase{0.00012345L, ".", "0.00012345"}, FormatCase{0.000099999L, ".", "9.9999E-5"},
+        FormatCase{1.5e-7L, ".", "1.5E-7"}, FormatCase{1e-5L, ".", "1E-5"},
+        FormatCase{-3.19585283911754e-6L, ".", "-3.19585283911754E-6"},
+        FormatCase{123456789012345.0L, ".", "123456789012345"},
+        FormatCase{999999999999999.0L, ".", "999999999999999"}, FormatCase{1e15L, ".", "1E15"},
+        FormatCase{9999999999999999.0L, ".", "1E16"}, FormatCase{0.99999999999999999L, ".", "1"},
+        FormatCase{1.23456789012345678L, ".", "1.23456789012346"},
+        FormatCase{1e4932L, ".", "1E4932"}, FormatCase{std::numeric_limits<long double>::denorm_min(), ".", "3.64519953188247E-4951"},
+        FormatCase{1234.5L, ",", "1234,5"}, FormatCase{2.5e-7L, ",", "2,5E-7"},
+        FormatCase{infinity, ".", "INF"}, FormatCase{-infinity, ".", "-INF"},
+        FormatCase{std::numeric_limits<long double>::quiet_NaN(), ".", "NAN"}));
+
+struct FixedCase {
+  long double value;
+  std::string separator;
+  std::string expected;
+};
+
+void PrintTo(const FixedCase& c, std::ostream* os) { *os << c.expected; }
+
+class FormatFixed : public ::testing::TestWithParam<FixedCase> {};
+
+TEST_P(FormatFixed, EightWideThreeDecimals) {
+  EXPECT_EQ(format_fixed(GetParam().value, 8, 3, GetParam().separator), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, FormatFixed,
+                         ::testing::Values(FixedCase{0, ".", "   0.000"}, FixedCase{-0.0L, ".", "   0.000"},
+                                           FixedCase{-1, ".", "  -1.000"}, FixedCase{12.3456L, ".", "  12.346"},
+                                           FixedCase{-1234567.5L, ".", "-1234567.500"},
+                                           FixedCase{-0.5L, ",", "  -0,500"}));
+
+}  // namespace
