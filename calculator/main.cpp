@@ -1,0 +1,11 @@
+// nct-calculator: the calculator's window.
+#include "calculator/main_window.hpp"
+#include "platform/qt/application.hpp"
+
+int main(int argc, char** argv) {
+  nct::platform::qt::Application application(argc, argv);
+  QApplication::setApplicationName("nct-calculator");
+  TForm1 form;
+  form.show();
+  return QApplication::exec();
+}

@@ -1,0 +1,41 @@
+// The calculator's window, Form1: three input fields (t, degrees of freedom, delta), the compute
+// button with the result field beside it, and the example button. Laid out in main_window.ui.
+#pragma once
+
+#include "calculator/calculation_request.hpp"
+
+#include <QWidget>
+
+#include <memory>
+
+class QLineEdit;
+
+namespace Ui {
+class TForm1;
+}
+
+class TForm1 : public QWidget, public nct::calculator::CalculatorView {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+
+  std::string field_text(nct::calculator::Field field) const override;
+  void set_field_text(nct::calculator::Field field, const std::string& text) override;
+  void focus_field(nct::calculator::Field field) override;
+  void show_message(std::string_view text) override;
+
+ public slots:
+  // The compute button: the request on the three fields; a fault is reported in an error box.
+  void Button1Click();
+  // The example button: fills in t = 3.0, df = 10 and delta = 3.0, and nothing else.
+  void Button2Click();
+
+ private:
+  QLineEdit* edit(nct::calculator::Field field) const;
+
+  std::unique_ptr<Ui::TForm1> ui_;
+};

@@ -1,0 +1,244 @@
+// Drives the real calculator window with the keyboard and mouse, as a user would. Message boxes are
+// read and closed by a timer, which records each box's text and icon.
+#include "calculator/main_window.hpp"
+#include "platform/number_text.hpp"
+#include "platform/qt/application.hpp"
+
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+struct ShownBox {
+  QString title;
+  QString text;
+  QMessageBox::Icon icon;
+  bool centred_on_screen;
+};
+
+// Closes every modal message box as soon as it is open, recording what it showed.
+class MessageBoxCloser : public QObject {
+ public:
+  MessageBoxCloser() {
+    connect(&timer_, &QTimer::timeout, this, [this] { close_open_box(); });
+    timer_.start(10);
+  }
+  QList<ShownBox> boxes;
+
+ private:
+  void close_open_box() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) {
+      return;
+    }
+    const QRect screen = box->screen()->availableGeometry();
+    const QPoint offset = box->frameGeometry().center() - screen.center();
+    boxes.append({box->windowTitle(), box->text(), box->icon(),
+                  std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2});
+    QCOMPARE(box->standardButtons(), QMessageBox::Ok);
+    box->button(QMessageBox::Ok)->click();
+  }
+  QTimer timer_;
+};
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    QApplication::setActiveWindow(form_.get());
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    closer_ = std::make_unique<MessageBoxCloser>();
+  }
+  void cleanup() {
+    closer_.reset();
+    form_.reset();
+  }
+
+  void form_matches_its_description();
+  void font_is_a_japanese_font_of_twelve_pixels();
+  void tab_moves_through_the_fields_and_buttons_in_order();
+  void example_then_compute_gives_the_worked_example();
+  void example_button_only_fills_the_three_inputs();
+  void bad_input_shows_its_message_and_focuses_its_field_data();
+  void bad_input_shows_its_message_and_focuses_its_field();
+  void zero_degrees_of_freedom_shows_its_message_then_zero();
+  void overflow_shows_the_error_box_and_keeps_the_result();
+
+ private:
+  template <typename T>
+  T* child(const char* name) {
+    auto* widget = form_->findChild<T*>(name);
+    if (widget == nullptr) {
+      qFatal("no component named %s", name);
+    }
+    return widget;
+  }
+  void type_into(const char* edit, const QString& text) {
+    auto* field = child<QLineEdit>(edit);
+    field->clear();
+    QTest::keyClicks(field, text);
+  }
+  static QString focused_name() {
+    const QWidget* focused = QApplication::focusWidget();
+    return focused != nullptr ? focused->objectName() : QString("(nothing)");
+  }
+  void click(const char* button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
+
+  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<MessageBoxCloser> closer_;
+};
+
+void MainWindowTest::form_matches_its_description() {
+  QCOMPARE(form_->objectName(), QString("Form1"));
+  QCOMPARE(form_->windowTitle(), QString("非心ｔ分布確率"));
+  QCOMPARE(form_->size(), QSize(365, 167));
+  struct Component {
+    const char* name;
+    QRect geometry;
+    QString text;
+  };
+  const Component labels[] = {{"Label1", {80, 32, 16, 12}, "ｔ値"},
+                              {"Label2", {176, 32, 36, 12}, "自由度"},
+                              {"Label3", {256, 32, 25, 12}, "delta"}};
+  for (const auto& c : labels) {
+    auto* label = child<QLabel>(c.name);
+    QCOMPARE(label->pos(), c.geometry.topLeft());
+    QCOMPARE(label->text(), c.text);
+    QVERIFY2(label->width() >= label->sizeHint().width(), c.name);  // never clipped
+  }
+  const Component edits[] = {{"Edit1", {56, 48, 89, 20}, ""},
+                             {"Edit2", {160, 48, 57, 20}, ""},
+                             {"Edit3", {240, 48, 57, 20}, ""},
+                             {"Edit4", {184, 104, 137, 20}, "result"}};
+  for (const auto& c : edits) {
+    auto* edit = child<QLineEdit>(c.name);
+    QCOMPARE(edit->geometry(), c.geometry);
+    QCOMPARE(edit->text(), c.text);
+    QVERIFY(!edit->isReadOnly());
+  }
+  const Component buttons[] = {{"Button1", {80, 104, 75, 25}, "確率計算"}, {"Button2", {80, 136, 75, 25}, "例"}};
+  for (const auto& c : buttons) {
+    auto* button = child<QPushButton>(c.name);
+    QCOMPARE(button->geometry(), c.geometry);
+    QCOMPARE(button->text(), c.text);
+  }
+}
+
+void MainWindowTest::font_is_a_japanese_font_of_twelve_pixels() {
+  const QFontInfo info(child<QLabel>("Label2")->font());
+  QCOMPARE(info.pixelSize(), 12);
+  QVERIFY2(info.family().contains("IPA") || info.family().contains("Gothic") || info.family().contains("CJK"),
+           qPrintable(info.family()));
+}
+
+void MainWindowTest::tab_moves_through_the_fields_and_buttons_in_order() {
+  child<QLineEdit>("Edit1")->setFocus();
+  const QStringList expected{"Edit2", "Edit3", "Button1", "Edit4", "Button2", "Edit1"};
+  for (const QString& name : expected) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(focused_name(), name);
+  }
+}
+
+void MainWindowTest::example_then_compute_gives_the_worked_example() {
+  click("Button2");
+  click("Button1");
+  QCOMPARE(child<QLineEdit>("Edit4")->text(), QString("0.472762909901227"));
+  QVERIFY(closer_->boxes.isEmpty());
+}
+
+void MainWindowTest::example_button_only_fills_the_three_inputs() {
+  type_into("Edit1", "7");
+  type_into("Edit4", "kept");
+  child<QLineEdit>("Edit4")->setFocus();
+  click("Button2");
+  click("Button2");
+  QCOMPARE(child<QLineEdit>("Edit1")->text(), QString("3.0"));
+  QCOMPARE(child<QLineEdit>("Edit2")->text(), QString("10"));
+  QCOMPARE(child<QLineEdit>("Edit3")->text(), QString("3.0"));
+  QCOMPARE(child<QLineEdit>("Edit4")->text(), QString("kept"));
+  QVERIFY(closer_->boxes.isEmpty());
+}
+
+void MainWindowTest::bad_input_shows_its_message_and_focuses_its_field_data() {
+  QTest::addColumn<QString>("t");
+  QTest::addColumn<QString>("df");
+  QTest::addColumn<QString>("delta");
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<QString>("focus");
+  QTest::newRow("bad t") << "abc" << "10" << "3" << "t値には数値を入れてください" << "Edit1";
+  QTest::newRow("empty df") << "3" << "" << "3" << "dfには０以上の値を入れてください" << "Edit2";
+  QTest::newRow("negative df") << "3" << "-1" << "3" << "dfには０以上の値を入れてください" << "Edit2";
+  QTest::newRow("bad delta") << "3" << "10" << "1,5" << "deltaには数値を入れてください" << "Edit3";
+}
+
+void MainWindowTest::bad_input_shows_its_message_and_focuses_its_field() {
+  QFETCH(QString, t);
+  QFETCH(QString, df);
+  QFETCH(QString, delta);
+  QFETCH(QString, message);
+  QFETCH(QString, focus);
+  type_into("Edit1", t);
+  type_into("Edit2", df);
+  type_into("Edit3", delta);
+  click("Button1");
+  QCOMPARE(closer_->boxes.size(), 1);
+  QCOMPARE(closer_->boxes[0].text, message);
+  QCOMPARE(closer_->boxes[0].icon, QMessageBox::NoIcon);
+  QCOMPARE(closer_->boxes[0].title, QString("非心ｔ分布確率"));
+  QVERIFY(closer_->boxes[0].centred_on_screen);
+  QTRY_COMPARE(focused_name(), focus);
+  QCOMPARE(child<QLineEdit>("Edit4")->text(), QString("result"));
+}
+
+void MainWindowTest::zero_degrees_of_freedom_shows_its_message_then_zero() {
+  type_into("Edit1", "3");
+  type_into("Edit2", "0");
+  type_into("Edit3", "3");
+  child<QLineEdit>("Edit4")->setText("before");
+  // The result is written only after the box is closed.
+  QString result_while_box_open;
+  QTimer::singleShot(0, this, [&] { result_while_box_open = child<QLineEdit>("Edit4")->text(); });
+  click("Button1");
+  QCOMPARE(closer_->boxes.size(), 1);
+  QCOMPARE(closer_->boxes[0].text, QString("自由度は１以上でないといけません。 df=   0.000"));
+  QCOMPARE(result_while_box_open, QString("before"));
+  QCOMPARE(child<QLineEdit>("Edit4")->text(), QString("0"));
+}
+
+void MainWindowTest::overflow_shows_the_error_box_and_keeps_the_result() {
+  type_into("Edit1", "1e3000");
+  type_into("Edit2", "10");
+  type_into("Edit3", "3");
+  click("Button1");
+  QCOMPARE(closer_->boxes.size(), 1);
+  QCOMPARE(closer_->boxes[0].text, QString("浮動小数点数のｵｰﾊﾞｰﾌﾛｰ."));
+  QCOMPARE(closer_->boxes[0].icon, QMessageBox::Critical);
+  QCOMPARE(closer_->boxes[0].title, QString("非心ｔ分布確率"));
+  QCOMPARE(child<QLineEdit>("Edit4")->text(), QString("result"));
+  // The window stays usable.
+  click("Button2");
+  click("Button1");
+  QCOMPARE(child<QLineEdit>("Edit4")->text(), QString("0.472762909901227"));
+}
+
+int main(int argc, char** argv) {
+  nct::platform::qt::Application application(argc, argv);
+  nct::platform::set_decimal_separator(".");
+  MainWindowTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "main_window_test.moc"
