@@ -164,7 +164,7 @@ std::string number_to_text(long double value, std::string_view separator) {
   } else if (exponent < 0) {
     text.append("0").append(separator).append(static_cast<std::size_t>(-exponent - 1), '0').append(digits);
   } else if (digit_count > exponent + 1) {
-    const auto integer_digits = static_cast<std::size_t>(exponent + 1);
+    const std::size_t integer_digits = static_cast<std::size_t>(exponent) + 1;
     text.append(digits, 0, integer_digits).append(separator).append(digits, integer_digits);
   } else {
     text.append(digits).append(static_cast<std::size_t>(exponent + 1 - digit_count), '0');
@@ -173,12 +173,11 @@ std::string number_to_text(long double value, std::string_view separator) {
 }
 
 std::string format_fixed(long double value, int width, int decimals, std::string_view separator) {
-  if (value == 0) {
-    value = 0;  // a negative zero prints without its sign
-  }
+  const long double unsigned_zero = 0;
+  const long double shown = value == 0 ? unsigned_zero : value;  // a negative zero prints as zero
   const PreservedFloatingPointEnvironment preserved;
   std::array<char, 5000> buffer{};  // room for the largest long double in fixed notation
-  const auto converted = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+  const auto converted = std::to_chars(buffer.data(), buffer.data() + buffer.size(), shown,
                                        std::chars_format::fixed, decimals);
   std::string text = with_separator(std::string_view(buffer.data(), converted.ptr), separator);
   const auto length = static_cast<int>(text.size());  // counts bytes, as printf does

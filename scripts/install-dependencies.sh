@@ -8,7 +8,7 @@ packages=(
   googletest libgtest-dev libgmock-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-ipafont-gothic
-  locales
+  clang libclang-rt-14-dev clang-tidy cppcheck
 )
 
 missing=()

@@ -1,7 +1,28 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test: the unit, end-to-end and window tests, the
+# same suite again under AddressSanitizer and UndefinedBehaviorSanitizer, a short fuzzing run on the
+# seed corpus, and static analysis. Any failure stops it with a non-zero status.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build_dir=${NCT_BUILD_DIR:-$root/build}
+jobs=$(nproc)
+
+step() { printf '\n== %s\n' "$*"; }
+
+step "build and test"
 "$root/scripts/build.sh"
-ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)"
+ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
+
+step "build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
+NCT_BUILD_DIR="$root/build-sanitize" "$root/scripts/build.sh" -DNCT_SANITIZE=ON
+ctest --test-dir "$root/build-sanitize" --output-on-failure --parallel "$jobs"
+
+step "fuzz the compute request for ${NCT_FUZZ_SECONDS:=60} s"
+fuzz_log="$root/build-fuzz.log"
+if ! "$root/scripts/fuzz.sh" "$NCT_FUZZ_SECONDS" >"$fuzz_log" 2>&1; then
+  tail -n 60 "$fuzz_log"
+  exit 1
+fi
+grep -E '^(Done|stat::)' "$fuzz_log"
+
+step "static analysis"
+"$root/scripts/static-analysis.sh"

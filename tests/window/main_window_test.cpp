@@ -172,6 +172,8 @@ void MainWindowTest::example_button_only_fills_the_three_inputs() {
   QVERIFY(closer_->boxes.isEmpty());
 }
 
+// Qt Test calls data functions as slots of the test object.
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static)
 void MainWindowTest::bad_input_shows_its_message_and_focuses_its_field_data() {
   QTest::addColumn<QString>("t");
   QTest::addColumn<QString>("df");
@@ -210,7 +212,10 @@ void MainWindowTest::zero_degrees_of_freedom_shows_its_message_then_zero() {
   child<QLineEdit>("Edit4")->setText("before");
   // The result is written only after the box is closed.
   QString result_while_box_open;
-  QTimer::singleShot(0, this, [&] { result_while_box_open = child<QLineEdit>("Edit4")->text(); });
+  QTimer probe;
+  probe.setSingleShot(true);
+  connect(&probe, &QTimer::timeout, this, [&] { result_while_box_open = child<QLineEdit>("Edit4")->text(); });
+  probe.start(0);
   click("Button1");
   QCOMPARE(closer_->boxes.size(), 1);
   QCOMPARE(closer_->boxes[0].text, QString("自由度は１以上でないといけません。 df=   0.000"));
@@ -235,6 +240,7 @@ void MainWindowTest::overflow_shows_the_error_box_and_keeps_the_result() {
 }
 
 int main(int argc, char** argv) {
+  // cppcheck-suppress unreadVariable ; the application object lives for the whole test run
   nct::platform::qt::Application application(argc, argv);
   nct::platform::set_decimal_separator(".");
   MainWindowTest test;
