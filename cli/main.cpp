@@ -1,70 +1,52 @@
-// nct-probability T DF DELTA: the calculator's compute request from the command line. The three
-// arguments are the texts of the t, degrees-of-freedom and delta fields. The result text goes to
-// standard output; every message the request shows goes to standard error, one a line, in order.
+// nct-probability: the calculator's compute request from the command line.
 //
-// Exit status: 0 result printed (also after a message of the computation), 1 an input was rejected,
-// 2 wrong usage, 3 a floating-point fault ended the computation.
-#include "calculator/calculation_request.hpp"
-#include "platform/floating_point_guard.hpp"
+//   nct-probability T DF DELTA   the three arguments are the texts of the t, degrees-of-freedom and
+//                                delta fields. The result text goes to standard output; every message
+//                                the request shows goes to standard error, one a line, in order.
+//   nct-probability --batch      one request a line from standard input (see cli/batch.hpp).
+//
+// Exit status: 0 result printed (also after a message of the computation), 1 an input was rejected
+// (in batch mode: any line), 2 wrong usage, 3 a floating-point fault ended the computation.
+#include "cli/batch.hpp"
+#include "cli/text_request.hpp"
 
-#include <array>
 #include <iostream>
-#include <optional>
-#include <string>
-#include <utility>
+#include <string_view>
+#include <thread>
 
 namespace {
-
-using nct::calculator::Field;
 
 constexpr int exit_input_rejected = 1;
 constexpr int exit_usage = 2;
 constexpr int exit_fault = 3;
 
-class ConsoleView final : public nct::calculator::CalculatorView {
- public:
-  ConsoleView(std::string t, std::string df, std::string delta)
-      : inputs_{std::move(t), std::move(df), std::move(delta)} {}
-
-  std::string field_text(Field field) const override {
-    return field == Field::result ? result_.value_or("") : inputs_.at(static_cast<std::size_t>(field));
+int run_single(const char* t, const char* df, const char* delta) {
+  const auto outcome = nct::cli::run_text_request(t, df, delta);
+  for (const std::string& message : outcome.messages) {
+    std::cerr << message << '\n';
   }
-  void set_field_text(Field field, const std::string& text) override {
-    if (field == Field::result) {
-      result_ = text;
-    } else {
-      inputs_.at(static_cast<std::size_t>(field)) = text;
-    }
+  std::cerr.flush();
+  if (outcome.faulted) {
+    return exit_fault;
   }
-  void focus_field(Field /*field*/) override { input_rejected_ = true; }
-  void show_message(std::string_view text) override { std::cerr << text << std::endl; }
-
-  bool input_rejected() const { return input_rejected_; }
-  const std::optional<std::string>& result() const { return result_; }
-
- private:
-  std::array<std::string, 3> inputs_;
-  std::optional<std::string> result_;
-  bool input_rejected_ = false;
-};
+  if (outcome.input_rejected || !outcome.result) {
+    return exit_input_rejected;
+  }
+  std::cout << *outcome.result << std::endl;
+  return 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--batch") {
+    std::ios::sync_with_stdio(false);
+    const unsigned workers = std::max(1U, std::thread::hardware_concurrency());
+    return nct::cli::run_batch(std::cin, std::cout, workers) ? 0 : exit_input_rejected;
+  }
   if (argc != 4) {
-    std::cerr << "usage: nct-probability T DF DELTA" << std::endl;
+    std::cerr << "usage: nct-probability T DF DELTA\n       nct-probability --batch < LINES" << std::endl;
     return exit_usage;
   }
-  ConsoleView view(argv[1], argv[2], argv[3]);
-  try {
-    nct::calculator::compute_probability(view);
-  } catch (const nct::platform::FloatingPointFault& fault) {
-    std::cerr << nct::platform::error_report_text(fault) << std::endl;
-    return exit_fault;
-  }
-  if (view.input_rejected() || !view.result()) {
-    return exit_input_rejected;
-  }
-  std::cout << *view.result() << std::endl;
-  return 0;
+  return run_single(argv[1], argv[2], argv[3]);
 }

@@ -2,6 +2,8 @@
 
 #include <fpu_control.h>
 
+#include <cstdint>
+
 namespace nct::platform {
 namespace {
 
@@ -29,19 +31,64 @@ std::string error_report_text(const std::exception& error) {
   return text;
 }
 
-FloatingPointGuard::FloatingPointGuard() : enclosing_(active_guard) {
-  fegetenv(&saved_);
+// The guard runs once per request, so it handles the x87 control and status words and the SSE MXCSR
+// register directly: fegetenv/fesetenv save and load the whole 28-byte x87 environment, which costs
+// several times as much. The full environment is saved only when the caller left flags raised.
+namespace {
+
+constexpr std::uint16_t x87_exception_flags = 0x3F;
+constexpr std::uint32_t mxcsr_exception_flags = 0x3F;
+constexpr std::uint32_t mxcsr_exception_masks = 0x1F80;
+constexpr std::uint32_t mxcsr_rounding_control = 0x6000;  // zero: round to nearest
+
+std::uint16_t x87_control_word() {
+  std::uint16_t word = 0;
+  asm volatile("fnstcw %0" : "=m"(word));
+  return word;
+}
+void load_x87_control_word(std::uint16_t word) { asm volatile("fldcw %0" : : "m"(word)); }
+std::uint16_t x87_status_word() {
+  std::uint16_t word = 0;
+  asm volatile("fnstsw %0" : "=m"(word));
+  return word;
+}
+void clear_x87_exception_flags() { asm volatile("fnclex"); }
+std::uint32_t mxcsr() {
+  std::uint32_t word = 0;
+  asm volatile("stmxcsr %0" : "=m"(word));
+  return word;
+}
+void load_mxcsr(std::uint32_t word) { asm volatile("ldmxcsr %0" : : "m"(word)); }
+
+}  // namespace
+
+FloatingPointGuard::FloatingPointGuard()
+    : saved_control_word_(x87_control_word()), saved_mxcsr_(mxcsr()), enclosing_(active_guard) {
+  caller_had_flags_ = (x87_status_word() & x87_exception_flags) != 0;
+  if (caller_had_flags_) {
+    fegetenv(&saved_environment_);
+  }
   // Every exception masked (faults are read from the flags), round to nearest, 64-bit significand.
-  fpu_control_t control_word = _FPU_DEFAULT;
-  _FPU_SETCW(control_word);
-  fesetround(FE_TONEAREST);
-  feclearexcept(FE_ALL_EXCEPT);
+  clear_x87_exception_flags();
+  load_x87_control_word(_FPU_DEFAULT);
+  load_mxcsr((saved_mxcsr_ & ~(mxcsr_exception_flags | mxcsr_rounding_control)) | mxcsr_exception_masks);
   active_guard = this;
 }
 
 FloatingPointGuard::~FloatingPointGuard() {
   active_guard = enclosing_;
-  fesetenv(&saved_);
+  if (caller_had_flags_) {
+    fesetenv(&saved_environment_);
+    return;
+  }
+  clear_x87_exception_flags();
+  load_x87_control_word(saved_control_word_);
+  load_mxcsr(saved_mxcsr_);
+}
+
+bool runs_at_full_precision_to_nearest() {
+  constexpr std::uint16_t precision_and_rounding = 0x0F00;  // precision and rounding control bits
+  return (x87_control_word() & precision_and_rounding) == (_FPU_EXTENDED | _FPU_RC_NEAREST);
 }
 
 void FloatingPointGuard::raise_pending_fault() {

@@ -8,6 +8,7 @@
 
 #include <fenv.h>
 
+#include <cstdint>
 #include <exception>
 #include <string>
 
@@ -46,9 +47,15 @@ class FloatingPointGuard {
   static void raise_pending_fault_if_guarded();
 
  private:
-  fenv_t saved_{};
+  std::uint16_t saved_control_word_;
+  std::uint32_t saved_mxcsr_;
+  bool caller_had_flags_ = false;
+  fenv_t saved_environment_{};  // only where the caller had flags raised
   FloatingPointGuard* enclosing_;
 };
+
+// Whether the x87 unit rounds to nearest at its full 64-bit significand, as computations need.
+bool runs_at_full_precision_to_nearest();
 
 // Keeps the floating-point environment of a computation, fault flags and control words, unchanged
 // across whatever the enclosed code does (a message box runs an event loop, for example).

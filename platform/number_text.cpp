@@ -2,10 +2,14 @@
 
 #include "platform/floating_point_guard.hpp"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <langinfo.h>
 #include <locale.h>
 #include <mutex>
@@ -23,10 +27,23 @@ std::string read_locale_separator() {
   return separator.empty() ? "." : separator;
 }
 
+// Every separator ever set, kept for the life of the process so that readers may hold on to it
+// without a lock; `current_separator` points at the one in force.
 std::mutex separator_mutex;
-std::string& separator_storage() {
-  static std::string separator = read_locale_separator();
-  return separator;
+std::deque<std::string> separators;
+std::atomic<const std::string*> current_separator{nullptr};
+
+const std::string& separator_in_force() {
+  const std::string* current = current_separator.load(std::memory_order_acquire);
+  if (current == nullptr) {
+    const std::lock_guard lock(separator_mutex);
+    current = current_separator.load(std::memory_order_relaxed);
+    if (current == nullptr) {
+      current = &separators.emplace_back(read_locale_separator());
+      current_separator.store(current, std::memory_order_release);
+    }
+  }
+  return *current;
 }
 
 locale_t c_locale() {
@@ -86,6 +103,138 @@ std::optional<std::string> canonical_form(std::string_view text, std::string_vie
   return canonical;
 }
 
+constexpr int significant_digits = 15;
+constexpr std::uint64_t smallest_rounded = 100000000000000;   // 10^14
+constexpr std::uint64_t largest_rounded = 1000000000000000;   // 10^15, exclusive
+
+// Powers of ten that are exact in long double (5^27 < 2^64) and in 64-bit integers (up to 10^19).
+constexpr std::array<long double, 28> exact_powers_of_ten = [] {
+  std::array<long double, 28> powers{};
+  long double power = 1;
+  for (long double& p : powers) {
+    p = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
+// A positive finite value rounded to 15 significant digits (ties to even): digits · 10^(exponent-14).
+struct RoundedDecimal {
+  std::uint64_t digits;  // 10^14 <= digits < 10^15
+  int exponent;          // decimal exponent of the first digit
+};
+
+// Exact integer rounding for 1e-5 <= magnitude < 1e15, where magnitude = m / 2^shift with a 64-bit m
+// and 10^(14 - exponent) fits in 64 bits: the 128-bit product m · 10^(14 - exponent) is split into
+// quotient and remainder by 2^shift. Nothing for other magnitudes.
+std::optional<RoundedDecimal> round_exactly(long double magnitude) {
+  if (!(magnitude >= 1e-5L && magnitude < 1e15L)) {
+    return std::nullopt;
+  }
+  int binary_exponent = 0;
+  const long double fraction = std::frexp(magnitude, &binary_exponent);
+  const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
+  const int shift = 64 - binary_exponent;  // 14 <= shift <= 81
+  auto exponent = static_cast<int>(std::floor(static_cast<long double>(binary_exponent - 1) * 0.30102999566398119521L));
+  for (;;) {
+    const int scale = significant_digits - 1 - exponent;
+    if (scale < 0 || scale > 19) {
+      return std::nullopt;
+    }
+    std::uint64_t power = 1;
+    for (int k = 0; k < scale; ++k) {
+      power *= 10;
+    }
+    const unsigned __int128 product = static_cast<unsigned __int128>(significand) * power;
+    auto digits = static_cast<std::uint64_t>(product >> shift);
+    if (digits >= largest_rounded) {
+      ++exponent;
+      continue;
+    }
+    if (digits < smallest_rounded) {
+      --exponent;
+      continue;
+    }
+    const unsigned __int128 remainder = product & ((static_cast<unsigned __int128>(1) << shift) - 1);
+    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+    if (remainder > half || (remainder == half && (digits & 1U) != 0)) {
+      ++digits;
+    }
+    if (digits == largest_rounded) {
+      return RoundedDecimal{smallest_rounded, exponent + 1};
+    }
+    return RoundedDecimal{digits, exponent};
+  }
+}
+
+// Any positive finite value: the exact integer path where it applies, the library otherwise.
+RoundedDecimal round_to_significant_digits(long double magnitude) {
+  if (const auto rounded = round_exactly(magnitude)) {
+    return *rounded;
+  }
+  const PreservedFloatingPointEnvironment preserved;
+  std::array<char, 64> buffer{};  // d.dddddddddddddde±x
+  const auto converted = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                       std::chars_format::scientific, significant_digits - 1);
+  const std::string_view scientific(buffer.data(), converted.ptr);
+  RoundedDecimal rounded{0, 0};
+  for (const char c : scientific.substr(0, scientific.find('e'))) {
+    if (is_digit(c)) {
+      rounded.digits = rounded.digits * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+  }
+  const auto exponent_text = scientific.substr(scientific.find('e') + 1);
+  std::from_chars(exponent_text.data() + (exponent_text.front() == '+' ? 1 : 0),
+                  exponent_text.data() + exponent_text.size(), rounded.exponent);
+  return rounded;
+}
+
+// Clinger's fast path (W. D. Clinger, "How to read floating point numbers accurately", PLDI 1990):
+// with at most 19 significant digits and a decimal scale within ±27, the digits and the power of ten
+// are both exact, and one multiplication or division rounds the value correctly. Needs the unit at
+// full precision rounding to nearest; nothing for any other text or environment.
+std::optional<long double> read_exactly(std::string_view canonical) {
+  if (!runs_at_full_precision_to_nearest()) {
+    return std::nullopt;
+  }
+  const bool negative = canonical.front() == '-';
+  std::uint64_t mantissa = 0;
+  int significant = 0;
+  int fraction_digits = 0;
+  bool in_fraction = false;
+  std::size_t i = (canonical.front() == '-' || canonical.front() == '+') ? 1 : 0;
+  for (; i < canonical.size() && canonical[i] != 'e'; ++i) {
+    if (canonical[i] == '.') {
+      in_fraction = true;
+      continue;
+    }
+    fraction_digits += in_fraction ? 1 : 0;
+    if (mantissa == 0 && canonical[i] == '0') {
+      continue;
+    }
+    if (++significant > 19) {
+      return std::nullopt;
+    }
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(canonical[i] - '0');
+  }
+  int exponent = 0;
+  if (i < canonical.size()) {
+    const auto text = canonical.substr(i + 1 + (canonical[i + 1] == '+' ? 1 : 0));
+    if (std::from_chars(text.data(), text.data() + text.size(), exponent).ec != std::errc{} ||
+        std::abs(exponent) > 100) {
+      return std::nullopt;
+    }
+  }
+  const int scale = exponent - fraction_digits;
+  if (std::abs(scale) >= static_cast<int>(exact_powers_of_ten.size())) {
+    return std::nullopt;
+  }
+  const auto digits = static_cast<long double>(mantissa);
+  const long double power = exact_powers_of_ten[static_cast<std::size_t>(std::abs(scale))];
+  const long double magnitude = scale >= 0 ? digits * power : digits / power;
+  return negative ? -magnitude : magnitude;
+}
+
 std::string with_separator(std::string_view c_text, std::string_view separator) {
   std::string text;
   for (const char c : c_text) {
@@ -100,20 +249,22 @@ std::string with_separator(std::string_view c_text, std::string_view separator) 
 
 }  // namespace
 
-std::string decimal_separator() {
-  const std::lock_guard lock(separator_mutex);
-  return separator_storage();
-}
+std::string_view decimal_separator() { return separator_in_force(); }
 
 void set_decimal_separator(std::string_view separator) {
   const std::lock_guard lock(separator_mutex);
-  separator_storage() = separator;
+  const auto known = std::find(separators.begin(), separators.end(), separator);
+  current_separator.store(known != separators.end() ? &*known : &separators.emplace_back(separator),
+                          std::memory_order_release);
 }
 
 std::optional<long double> text_to_number(std::string_view text, std::string_view separator) {
   const auto canonical = canonical_form(text, separator);
   if (!canonical) {
     return std::nullopt;
+  }
+  if (const auto value = read_exactly(*canonical)) {
+    return value;
   }
   const PreservedFloatingPointEnvironment preserved;
   const long double value = strtold_l(canonical->c_str(), nullptr, c_locale());
@@ -133,27 +284,12 @@ std::string number_to_text(long double value, std::string_view separator) {
   if (value == 0) {
     return "0";
   }
-  const PreservedFloatingPointEnvironment preserved;
-  // d.dddddddddddddde±x: the value rounded to 15 significant digits.
-  std::array<char, 64> buffer{};
-  const auto converted = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                       std::chars_format::scientific, 14);
-  const std::string_view scientific(buffer.data(), converted.ptr);
-  const auto exponent_mark = scientific.find('e');
-  const bool negative = scientific.front() == '-';
-  std::string digits;
-  for (const char c : scientific.substr(0, exponent_mark)) {
-    if (is_digit(c)) {
-      digits.push_back(c);
-    }
-  }
+  const auto rounded = round_to_significant_digits(std::fabs(value));
+  std::string digits = std::to_string(rounded.digits);
   digits.erase(digits.find_last_not_of('0') + 1);
-  int exponent = 0;
-  const auto exponent_text = scientific.substr(exponent_mark + 1);
-  std::from_chars(exponent_text.data() + (exponent_text.front() == '+' ? 1 : 0),
-                  exponent_text.data() + exponent_text.size(), exponent);
+  const int exponent = rounded.exponent;
 
-  std::string text = negative ? "-" : "";
+  std::string text = value < 0 ? "-" : "";
   const auto digit_count = static_cast<int>(digits.size());
   if (exponent < -4 || exponent >= 15) {
     text.push_back(digits.front());

@@ -9,9 +9,10 @@
 
 namespace nct::platform {
 
-// The decimal separator of the user's locale, from LC_ALL, LC_NUMERIC or LANG as usual; "." where
-// that locale is unknown. Read once, on first use.
-std::string decimal_separator();
+// The decimal separator in force: at first the user's locale's, from LC_ALL, LC_NUMERIC or LANG as
+// usual ("." where that locale is unknown), read on first use. The text stays valid for the life of
+// the process, whatever is set later.
+std::string_view decimal_separator();
 
 // Replaces the separator that decimal_separator() answers, for the rest of the process.
 void set_decimal_separator(std::string_view separator);

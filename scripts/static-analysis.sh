@@ -8,8 +8,8 @@ cd "$root"
 cmake -S . -B "$build_dir" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build "$build_dir" --parallel "$(nproc)" >/dev/null  # generates the Qt sources the files include
 
-mapfile -t sources < <(git ls-files 'platform/*.cpp' 'distribution/*.cpp' 'calculator/*.cpp' 'cli/*.cpp' \
-  'tests/*.cpp' 'bench/*.cpp')
+mapfile -t sources < <(find platform distribution calculator cli tests bench -name '*.cpp' | sort)
+[ ${#sources[@]} -gt 0 ] || { echo "no sources found" >&2; exit 1; }
 echo "clang-tidy: ${#sources[@]} files"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT

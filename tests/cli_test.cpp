@@ -1,4 +1,5 @@
 // Runs the built nct-probability as a user would and checks its streams and exit status.
+#include "cli/batch.hpp"
 #include "support/process.hpp"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@ void PrintTo(const CliCase& c, std::ostream* os) {
     *os << '"' << argument << "\" ";
   }
 }
+
+const std::string usage = "usage: nct-probability T DF DELTA\n       nct-probability --batch < LINES\n";
 
 class NctProbabilityCommand : public ::testing::TestWithParam<CliCase> {};
 
@@ -43,7 +46,59 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{{"3", "-1", "3"}, "", "dfには０以上の値を入れてください\n", 1},
         CliCase{{"3", "10", "1,5"}, "", "deltaには数値を入れてください\n", 1},
         CliCase{{"1e3000", "10", "3"}, "", "浮動小数点数のｵｰﾊﾞｰﾌﾛｰ.\n", 3},
-        CliCase{{"3", "10"}, "", "usage: nct-probability T DF DELTA\n", 2},
-        CliCase{{}, "", "usage: nct-probability T DF DELTA\n", 2}));
+        CliCase{{"3", "10"}, "", usage, 2}, CliCase{{}, "", usage, 2}, CliCase{{"--batch", "x"}, "", usage, 2}));
+
+}  // namespace
+
+namespace {
+
+TEST(NctProbabilityBatch, OneOutputLineForEachNonBlankLineInOrder) {
+  const std::string input =
+      "3.0\t10\t3.0\n"
+      "\n"
+      "5 10 12\n"
+      "   \n"
+      "abc  1   1\n"
+      "3\t0\t3\n"
+      "1e3000 10 3\n"
+      "1 2 3 4\n"
+      "3,0\t10\n"
+      " -2\t5\t1 \r\n"
+      "0 4 1";  // no newline at the end
+  const std::string expected =
+      "3.0\t10\t3.0\t0.472762909901227\t\n"
+      "5\t10\t12\t3.19585283911754E-6\t101回では収束しませんでした\n"
+      "abc\t1\t1\t\tt値には数値を入れてください\n"
+      "3\t0\t3\t0\t自由度は１以上でないといけません。 df=   0.000\n"
+      "1e3000\t10\t3\t\t浮動小数点数のｵｰﾊﾞｰﾌﾛｰ.\n"
+      "1\t2\t3\t\t1行には t値、df、delta の3つの値を入れてください\n"
+      "3,0\t10\t\t\tt値には数値を入れてください\n"
+      " -2\t5\t1 \t0.00589646228984229\t\n"
+      "0\t4\t1\t0.158655253931457\t\n";
+  const auto run = nct::testing::run_process(NCT_PROBABILITY_EXECUTABLE, {"--batch"}, {"LC_ALL=C"}, input);
+  EXPECT_EQ(run.standard_output, expected);
+  EXPECT_EQ(run.standard_error, "");
+  EXPECT_EQ(run.exit_status, 1);
+}
+
+TEST(NctProbabilityBatch, ManyChunksKeepInputOrderAndMatchSingleEvaluations) {
+  const char* ts[] = {"-3", "0.5", "2", "10"};
+  const char* dfs[] = {"0.5", "2.5", "41", "1000", "0"};
+  const char* deltas[] = {"-2", "0", "1", "3", "12"};
+  std::string input;
+  std::vector<std::string> lines;
+  for (int i = 0; i < 20000; ++i) {
+    lines.push_back(std::string(ts[i % 4]) + '\t' + dfs[(i / 4) % 5] + '\t' + deltas[(i / 20) % 5]);
+    input += lines.back() + '\n';
+  }
+  const auto run = nct::testing::run_process(NCT_PROBABILITY_EXECUTABLE, {"--batch"}, {"LC_ALL=C"}, input);
+  ASSERT_EQ(run.exit_status, 0);
+  std::string expected;
+  for (const std::string& line : lines) {
+    bool rejected = false;
+    expected += nct::cli::evaluate_batch_line(line, rejected) + '\n';
+  }
+  EXPECT_TRUE(run.standard_output == expected) << "batch output differs from single evaluations";
+}
 
 }  // namespace

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cfenv>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <utility>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -126,5 +131,67 @@ INSTANTIATE_TEST_SUITE_P(Texts, FormatFixed,
                                            FixedCase{-1, ".", "  -1.000"}, FixedCase{12.3456L, ".", "  12.346"},
                                            FixedCase{-1234567.5L, ".", "-1234567.500"},
                                            FixedCase{-0.5L, ",", "  -0,500"}));
+
+}  // namespace
+
+namespace {
+
+// The significant digits (trailing zeros dropped) and decimal exponent that a general-format text shows.
+std::pair<std::string, int> digits_and_exponent(const std::string& text) {
+  std::string digits;
+  int exponent = 0;
+  const auto mark = text.find('E');
+  const std::string mantissa = text.substr(0, mark);
+  const auto point = mantissa.find('.');
+  int integer_digits = 0;
+  for (std::size_t i = 0; i < mantissa.size(); ++i) {
+    if (mantissa[i] >= '0' && mantissa[i] <= '9') {
+      digits.push_back(mantissa[i]);
+      integer_digits += (point == std::string::npos || i < point) ? 1 : 0;
+    }
+  }
+  const auto leading = digits.find_first_not_of('0');
+  exponent = integer_digits - 1 - static_cast<int>(leading);
+  digits = digits.substr(leading);
+  digits.erase(digits.find_last_not_of('0') + 1);
+  if (mark != std::string::npos) {
+    exponent = std::stoi(text.substr(mark + 1));
+  }
+  return {digits, exponent};
+}
+
+TEST(NumberToText, AgreesWithTheCLibraryRoundingOnRandomValues) {
+  std::mt19937_64 random(20261215);
+  for (int i = 0; i < 200000; ++i) {
+    const long double magnitude =
+        std::ldexp(static_cast<long double>(random() | (1ULL << 63)), static_cast<int>(random() % 140) - 64 - 84);
+    std::array<char, 64> reference{};
+    std::snprintf(reference.data(), reference.size(), "%.14Le", magnitude);
+    const auto expected = digits_and_exponent(std::string(reference.data()).replace(
+        std::string(reference.data()).find('e'), 1, "E"));
+    ASSERT_EQ(digits_and_exponent(number_to_text(magnitude, ".")), expected) << reference.data();
+  }
+}
+
+TEST(NumberToText, RoundsExactTiesToEven) {
+  EXPECT_EQ(number_to_text(123456789012345.5L, "."), "123456789012346");
+  EXPECT_EQ(number_to_text(123456789012344.5L, "."), "123456789012344");
+  EXPECT_EQ(number_to_text(999999999999999.5L, "."), "1E15");
+}
+
+TEST(TextToNumber, AgreesWithTheCLibraryOnRandomShortTexts) {
+  std::mt19937_64 random(20261216);
+  for (int i = 0; i < 200000; ++i) {
+    const int digit_count = 1 + static_cast<int>(random() % 19);
+    std::string text = std::to_string(random() % 10);
+    for (int d = 1; d < digit_count; ++d) {
+      text.push_back(static_cast<char>('0' + random() % 10));
+    }
+    text.insert(static_cast<std::size_t>(random() % (text.size() + 1)), ".");
+    text += "e" + std::to_string(static_cast<int>(random() % 61) - 30);
+    const long double expected = std::strtold(text.c_str(), nullptr);
+    ASSERT_EQ(text_to_number(text, "."), expected) << text;
+  }
+}
 
 }  // namespace

@@ -1,0 +1,55 @@
+// The numerical core allocates nothing: every operator new in this test binary is counted, and
+// evaluating the benchmark grid (points whose computation shows no message) must count none.
+#include "bench/grid.hpp"
+#include "distribution/noncentral_t.hpp"
+#include "platform/message_channel.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+    return memory;
+  }
+  throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t /*size*/) noexcept { std::free(memory); }
+
+namespace {
+
+// Counts messages without allocating.
+class CountedMessages final : public nct::platform::MessageReceiver {
+ public:
+  void show_message(std::string_view /*text*/) override { ++count; }
+  int count = 0;
+};
+
+TEST(NoAllocation, CoreAllocatesNothingOnTheBenchmarkGrid) {
+  const auto points = nct::bench::grid_points();
+  CountedMessages messages;
+  const nct::platform::MessageRoute route(messages);
+  int evaluated = 0;
+  for (const auto& p : points) {
+    const int messages_before = messages.count;
+    const long before = allocations.load();
+    const long double probability = nct::distribution::noncentral_t_probability(p.t, p.df, p.delta);
+    const long allocated = allocations.load() - before;
+    if (messages.count == messages_before) {
+      EXPECT_EQ(allocated, 0) << "t=" << static_cast<double>(p.t) << " df=" << static_cast<double>(p.df)
+                              << " delta=" << static_cast<double>(p.delta) << " p=" << static_cast<double>(probability);
+      ++evaluated;
+    }
+  }
+  EXPECT_GT(evaluated, 500);
+}
+
+}  // namespace
