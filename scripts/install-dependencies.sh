@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  googletest libgtest-dev libgmock-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-ipafont-gothic
   clang libclang-rt-14-dev clang-tidy cppcheck
