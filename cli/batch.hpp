@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <istream>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 namespace nct::cli {
@@ -15,7 +16,8 @@ std::string evaluate_batch_line(std::string_view line, bool& rejected);
 
 // Reads lines from `input` until its end and writes one output line for each non-blank one, in input
 // order. Lines are evaluated in chunks on `workers` threads, so memory stays bounded however long the
-// input. Returns whether every line was accepted.
+// input; a line longer than 64 KiB is rejected without being kept. Returns whether every line was
+// accepted.
 bool run_batch(std::istream& input, std::ostream& output, unsigned workers);
 
 }  // namespace nct::cli

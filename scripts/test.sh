@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the unit, end-to-end and window tests, the
 # same suite again under AddressSanitizer and UndefinedBehaviorSanitizer, a short fuzzing run on the
-# seed corpus, and static analysis. Any failure stops it with a non-zero status.
+# seed corpus, static analysis, and a check of the Debian package. Any failure stops it with a
+# non-zero status.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
@@ -26,3 +27,6 @@ grep -E '^(Done|stat::)' "$fuzz_log"
 
 step "static analysis"
 "$root/scripts/static-analysis.sh"
+
+step "Debian package"
+"$root/scripts/package-check.sh"

@@ -81,6 +81,13 @@ TEST(NctProbabilityBatch, OneOutputLineForEachNonBlankLineInOrder) {
   EXPECT_EQ(run.exit_status, 1);
 }
 
+TEST(NctProbabilityBatch, RejectsAnOverlongLineWithoutKeepingIt) {
+  const std::string input = "1 1 0\n" + std::string(100000, '1') + "\n2 60 2\n";
+  const auto run = nct::testing::run_process(NCT_PROBABILITY_EXECUTABLE, {"--batch"}, {"LC_ALL=C"}, input);
+  EXPECT_EQ(run.standard_output, "1\t1\t0\t0.75\t\n\t\t\t\t1行が長すぎます\n2\t60\t2\t0.496700995286386\t\n");
+  EXPECT_EQ(run.exit_status, 1);
+}
+
 TEST(NctProbabilityBatch, ManyChunksKeepInputOrderAndMatchSingleEvaluations) {
   const char* ts[] = {"-3", "0.5", "2", "10"};
   const char* dfs[] = {"0.5", "2.5", "41", "1000", "0"};

@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -68,6 +69,7 @@ class MainWindowTest : public QObject {
 
   void form_matches_its_description();
   void font_is_a_japanese_font_of_twelve_pixels();
+  void fields_and_buttons_have_accessible_names();
   void tab_moves_through_the_fields_and_buttons_in_order();
   void example_then_compute_gives_the_worked_example();
   void example_button_only_fills_the_three_inputs();
@@ -141,6 +143,19 @@ void MainWindowTest::font_is_a_japanese_font_of_twelve_pixels() {
   QCOMPARE(info.pixelSize(), 12);
   QVERIFY2(info.family().contains("IPA") || info.family().contains("Gothic") || info.family().contains("CJK"),
            qPrintable(info.family()));
+}
+
+void MainWindowTest::fields_and_buttons_have_accessible_names() {
+  const std::pair<const char*, QString> named[] = {{"Edit1", "ｔ値"},     {"Edit2", "自由度"},   {"Edit3", "delta"},
+                                                   {"Edit4", "result"}, {"Button1", "確率計算"}, {"Button2", "例"}};
+  for (const auto& [name, accessible_name] : named) {
+    auto* widget = child<QWidget>(name);
+    QCOMPARE(widget->accessibleName(), accessible_name);
+    QVERIFY2(!widget->accessibleDescription().isEmpty(), name);
+  }
+  QCOMPARE(child<QLabel>("Label1")->buddy(), child<QLineEdit>("Edit1"));
+  QCOMPARE(child<QLabel>("Label2")->buddy(), child<QLineEdit>("Edit2"));
+  QCOMPARE(child<QLabel>("Label3")->buddy(), child<QLineEdit>("Edit3"));
 }
 
 void MainWindowTest::tab_moves_through_the_fields_and_buttons_in_order() {
