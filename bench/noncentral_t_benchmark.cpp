@@ -43,7 +43,7 @@ void time_grid(benchmark::State& state, const std::vector<GridPoint>& points, Ev
     }
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * points.size()));
-  state.counters["ns_per_evaluation"] = benchmark::Counter(
+  state.counters["time_per_evaluation"] = benchmark::Counter(
       static_cast<double>(points.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
@@ -62,7 +62,7 @@ class RatioReporter final : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
-        const auto found = run.counters.find("ns_per_evaluation");
+        const auto found = run.counters.find("time_per_evaluation");
         if (found != run.counters.end()) {
           seconds_per_evaluation[run.run_name.function_name] = found->second.value;
         }
@@ -91,13 +91,17 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  auto& times = reporter.seconds_per_evaluation;
+  const auto& times = reporter.seconds_per_evaluation;
+  const auto nanoseconds = [&times](const std::string& name) {
+    const auto found = times.find(name);
+    return found == times.end() ? 0.0 : found->second * 1e9;
+  };
   std::printf("\n%-12s %14s %18s %14s %18s %16s\n", "band", "ours ns/eval", "Boost ld ns/eval", "Boost d ns/eval",
               "ours / Boost ld", "ours / Boost d");
   for (const std::string& band : bands) {
-    const double ours_ns = times["ours/" + band] * 1e9;
-    const double long_double_ns = times["boost_long_double/" + band] * 1e9;
-    const double double_ns = times["boost_double/" + band] * 1e9;
+    const double ours_ns = nanoseconds("ours/" + band);
+    const double long_double_ns = nanoseconds("boost_long_double/" + band);
+    const double double_ns = nanoseconds("boost_double/" + band);
     if (ours_ns > 0 && long_double_ns > 0 && double_ns > 0) {
       std::printf("%-12s %14.0f %18.0f %14.0f %18.3f %16.3f\n", band.c_str(), ours_ns, long_double_ns, double_ns,
                   ours_ns / long_double_ns, ours_ns / double_ns);

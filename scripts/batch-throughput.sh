@@ -19,7 +19,7 @@ awk -v lines="$lines" 'BEGIN {
 
 "$build_dir/bench/nct_benchmark" --benchmark_filter='^ours/grid$' --benchmark_repetitions=3 \
   --benchmark_out="$work/bench.json" --benchmark_out_format=json >/dev/null 2>&1
-per_evaluation=$(awk -F: '/"name": "ours\/grid_median"/ {found=1} found && /ns_per_evaluation/ {gsub(/[ ,]/, "", $2); print $2; exit}' "$work/bench.json")
+per_evaluation=$(awk -F: '/"name": "ours\/grid_median"/ {found=1} found && /time_per_evaluation/ {gsub(/[ ,]/, "", $2); print $2; exit}' "$work/bench.json")
 sequential=$(awk -v s="$per_evaluation" -v n="$lines" 'BEGIN { printf "%.2f", s * n }')
 
 /usr/bin/time -f '%e %U %M' -o "$work/time" "$build_dir/cli/nct-probability" --batch <"$work/grid.txt" >"$work/out.txt"

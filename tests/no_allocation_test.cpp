@@ -43,6 +43,7 @@ TEST(NoAllocation, CoreAllocatesNothingOnTheBenchmarkGrid) {
     const long before = allocations.load();
     const long double probability = nct::distribution::noncentral_t_probability(p.t, p.df, p.delta);
     const long allocated = allocations.load() - before;
+    // cppcheck-suppress knownConditionTrueFalse ; the core shows its messages through the route
     if (messages.count == messages_before) {
       EXPECT_EQ(allocated, 0) << "t=" << static_cast<double>(p.t) << " df=" << static_cast<double>(p.df)
                               << " delta=" << static_cast<double>(p.delta) << " p=" << static_cast<double>(probability);
