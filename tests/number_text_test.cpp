@@ -112,25 +112,17 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{infinity, ".", "INF"}, FormatCase{-infinity, ".", "-INF"},
         FormatCase{std::numeric_limits<long double>::quiet_NaN(), ".", "NAN"}));
 
-struct FixedCase {
-  long double value;
-  std::string separator;
-  std::string expected;
-};
-
-void PrintTo(const FixedCase& c, std::ostream* os) { *os << c.expected; }
-
-class FormatFixed : public ::testing::TestWithParam<FixedCase> {};
+class FormatFixed : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(FormatFixed, EightWideThreeDecimals) {
   EXPECT_EQ(format_fixed(GetParam().value, 8, 3, GetParam().separator), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, FormatFixed,
-                         ::testing::Values(FixedCase{0, ".", "   0.000"}, FixedCase{-0.0L, ".", "   0.000"},
-                                           FixedCase{-1, ".", "  -1.000"}, FixedCase{12.3456L, ".", "  12.346"},
-                                           FixedCase{-1234567.5L, ".", "-1234567.500"},
-                                           FixedCase{-0.5L, ",", "  -0,500"}));
+                         ::testing::Values(FormatCase{0, ".", "   0.000"}, FormatCase{-0.0L, ".", "   0.000"},
+                                           FormatCase{-1, ".", "  -1.000"}, FormatCase{12.3456L, ".", "  12.346"},
+                                           FormatCase{-1234567.5L, ".", "-1234567.500"},
+                                           FormatCase{-0.5L, ",", "  -0,500"}));
 
 }  // namespace
 
