@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   fonts-ipafont-gothic
   clang libclang-rt-14-dev clang-tidy cppcheck
+  locales
   librsvg2-bin desktop-file-utils appstream dpkg-dev file
 )
 
