@@ -1,6 +1,6 @@
 #include "cli/text_request.hpp"
 
-#include "calculator/calculation_request.hpp"
+#include "request/calculation_request.hpp"
 #include "platform/floating_point_guard.hpp"
 
 #include <array>
@@ -9,9 +9,9 @@
 namespace nct::cli {
 namespace {
 
-using calculator::Field;
+using request::Field;
 
-class TextView final : public calculator::CalculatorView {
+class TextView final : public request::CalculatorView {
  public:
   TextView(std::string t, std::string df, std::string delta, TextRequestOutcome& outcome)
       : inputs_{std::move(t), std::move(df), std::move(delta)}, outcome_(outcome) {}
@@ -40,7 +40,7 @@ TextRequestOutcome run_text_request(std::string t, std::string df, std::string d
   TextRequestOutcome outcome;
   TextView view(std::move(t), std::move(df), std::move(delta), outcome);
   try {
-    calculator::compute_probability(view);
+    request::compute_probability(view);
   } catch (const platform::FloatingPointFault& fault) {
     outcome.faulted = true;
     outcome.messages.push_back(platform::error_report_text(fault));

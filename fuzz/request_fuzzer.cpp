@@ -4,7 +4,7 @@
 //
 // Input layout: the first byte chooses the mode (bit 0: parser only) and the decimal separator (bit 1:
 // comma); the rest is the text, split at the first two newlines into t, df and delta.
-#include "calculator/calculation_request.hpp"
+#include "request/calculation_request.hpp"
 #include "platform/floating_point_guard.hpp"
 #include "platform/number_text.hpp"
 #include "support/recording_view.hpp"
@@ -73,7 +73,7 @@ void fuzz_request(std::string_view text) {
   std::feclearexcept(FE_ALL_EXCEPT);
   bool faulted = false;
   try {
-    nct::calculator::compute_probability(view);
+    nct::request::compute_probability(view);
   } catch (const nct::platform::FloatingPointFault& fault) {
     faulted = true;
     const std::string report = nct::platform::error_report_text(fault);

@@ -4,4 +4,4 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${NCT_BUILD_DIR:-$root/build}
 "$root/scripts/build.sh" >/dev/null
-exec "$build_dir/calculator/nct-calculator"
+exec "$build_dir/window/nct-calculator"

@@ -18,7 +18,7 @@ sleep 1
 DISPLAY=$display openbox >/dev/null 2>&1 &
 window_manager_pid=$!
 sleep 1
-DISPLAY=$display LC_ALL=C.UTF-8 "$build_dir/calculator/nct-calculator" >/dev/null 2>&1 &
+DISPLAY=$display LC_ALL=C.UTF-8 "$build_dir/window/nct-calculator" >/dev/null 2>&1 &
 calculator_pid=$!
 export DISPLAY=$display
 window=$(xdotool search --sync --name '非心ｔ分布確率' | head -1)

@@ -1,4 +1,4 @@
-#include "calculator/calculation_request.hpp"
+#include "request/calculation_request.hpp"
 
 #include "platform/floating_point_guard.hpp"
 #include "platform/number_text.hpp"
@@ -13,8 +13,8 @@
 
 namespace {
 
-using nct::calculator::compute_probability;
-using nct::calculator::Field;
+using nct::request::compute_probability;
+using nct::request::Field;
 using nct::testing::RecordingView;
 
 struct RequestCase {
@@ -88,7 +88,7 @@ TEST(ComputeRequest, ReadsTheUsersDecimalSeparator) {
 TEST(ReadNonnegativeNumber, KeepsANegativeNumberItRejects) {
   nct::testing::RecordedMessages messages;
   long double value = 0;
-  EXPECT_FALSE(nct::calculator::read_nonnegative_number("-2", "df", value));
+  EXPECT_FALSE(nct::request::read_nonnegative_number("-2", "df", value));
   EXPECT_EQ(value, -2);
   EXPECT_EQ(messages.texts, std::vector<std::string>{df_message});
 }
@@ -171,7 +171,7 @@ TEST(PendingFault, UnderflowAndInexactStaySilent) {
 }
 
 // A receiver whose own work raises every flag and changes the rounding, as an event loop may.
-class MeddlingView final : public nct::calculator::CalculatorView {
+class MeddlingView final : public nct::request::CalculatorView {
  public:
   explicit MeddlingView(RecordingView& inner) : inner_(inner) {}
   std::string field_text(Field field) const override { return inner_.field_text(field); }

@@ -1,6 +1,6 @@
 // Inputs at the edges of the extended range. Every row ends in a result (possibly after a message)
 // or in a floating-point fault; the loops are bounded, so every row ends.
-#include "calculator/calculation_request.hpp"
+#include "request/calculation_request.hpp"
 
 #include "platform/floating_point_guard.hpp"
 #include "support/recording_view.hpp"
@@ -30,7 +30,7 @@ TEST_P(ExtremeValues, EndInAResultOrAReportedFault) {
   nct::testing::RecordingView view(c.t, c.df, c.delta);
   std::string outcome;
   try {
-    nct::calculator::compute_probability(view);
+    nct::request::compute_probability(view);
     outcome = view.result();
   } catch (const nct::platform::FloatingPointFault& fault) {
     outcome = nct::platform::error_report_text(fault);

@@ -1,6 +1,6 @@
 // Drives the real calculator window with the keyboard and mouse, as a user would. Message boxes are
 // read and closed by a timer, which records each box's text and icon.
-#include "calculator/main_window.hpp"
+#include "window/main_window.hpp"
 #include "platform/number_text.hpp"
 #include "platform/qt/application.hpp"
 

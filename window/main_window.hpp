@@ -2,7 +2,7 @@
 // button with the result field beside it, and the example button. Laid out in main_window.ui.
 #pragma once
 
-#include "calculator/calculation_request.hpp"
+#include "request/calculation_request.hpp"
 
 #include <QWidget>
 
@@ -14,7 +14,7 @@ namespace Ui {
 class TForm1;
 }
 
-class TForm1 : public QWidget, public nct::calculator::CalculatorView {
+class TForm1 : public QWidget, public nct::request::CalculatorView {
   Q_OBJECT
 
  public:
@@ -23,9 +23,9 @@ class TForm1 : public QWidget, public nct::calculator::CalculatorView {
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
 
-  std::string field_text(nct::calculator::Field field) const override;
-  void set_field_text(nct::calculator::Field field, const std::string& text) override;
-  void focus_field(nct::calculator::Field field) override;
+  std::string field_text(nct::request::Field field) const override;
+  void set_field_text(nct::request::Field field, const std::string& text) override;
+  void focus_field(nct::request::Field field) override;
   void show_message(std::string_view text) override;
 
  public slots:
@@ -35,7 +35,7 @@ class TForm1 : public QWidget, public nct::calculator::CalculatorView {
   void Button2Click();
 
  private:
-  QLineEdit* edit(nct::calculator::Field field) const;
+  QLineEdit* edit(nct::request::Field field) const;
 
   std::unique_ptr<Ui::TForm1> ui_;
 };

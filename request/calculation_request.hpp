@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace nct::calculator {
+namespace nct::request {
 
 enum class Field { t, degrees_of_freedom, delta, result };
 
@@ -33,4 +33,4 @@ bool read_nonnegative_number(std::string_view text, std::string_view name, long 
 // before any later message and without writing the result.
 void compute_probability(CalculatorView& view);
 
-}  // namespace nct::calculator
+}  // namespace nct::request

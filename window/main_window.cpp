@@ -1,4 +1,4 @@
-#include "calculator/main_window.hpp"
+#include "window/main_window.hpp"
 
 #include "platform/qt/application.hpp"
 #include "platform/qt/dialogs.hpp"
@@ -17,27 +17,27 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
 
 TForm1::~TForm1() = default;
 
-QLineEdit* TForm1::edit(nct::calculator::Field field) const {
+QLineEdit* TForm1::edit(nct::request::Field field) const {
   switch (field) {
-    case nct::calculator::Field::t:
+    case nct::request::Field::t:
       return ui_->Edit1;
-    case nct::calculator::Field::degrees_of_freedom:
+    case nct::request::Field::degrees_of_freedom:
       return ui_->Edit2;
-    case nct::calculator::Field::delta:
+    case nct::request::Field::delta:
       return ui_->Edit3;
-    case nct::calculator::Field::result:
+    case nct::request::Field::result:
       break;
   }
   return ui_->Edit4;
 }
 
-std::string TForm1::field_text(nct::calculator::Field field) const { return edit(field)->text().toStdString(); }
+std::string TForm1::field_text(nct::request::Field field) const { return edit(field)->text().toStdString(); }
 
-void TForm1::set_field_text(nct::calculator::Field field, const std::string& text) {
+void TForm1::set_field_text(nct::request::Field field, const std::string& text) {
   edit(field)->setText(QString::fromStdString(text));
 }
 
-void TForm1::focus_field(nct::calculator::Field field) { edit(field)->setFocus(Qt::OtherFocusReason); }
+void TForm1::focus_field(nct::request::Field field) { edit(field)->setFocus(Qt::OtherFocusReason); }
 
 void TForm1::show_message(std::string_view text) {
   nct::platform::qt::show_modal_message(windowTitle(),
@@ -45,7 +45,7 @@ void TForm1::show_message(std::string_view text) {
 }
 
 void TForm1::Button1Click() {
-  nct::platform::qt::Application::run_event_handler([this] { nct::calculator::compute_probability(*this); });
+  nct::platform::qt::Application::run_event_handler([this] { nct::request::compute_probability(*this); });
 }
 
 void TForm1::Button2Click() {

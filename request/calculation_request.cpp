@@ -1,4 +1,4 @@
-#include "calculator/calculation_request.hpp"
+#include "request/calculation_request.hpp"
 
 #include "distribution/noncentral_t.hpp"
 #include "platform/floating_point_guard.hpp"
@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace nct::calculator {
+namespace nct::request {
 namespace {
 
 bool reject(std::string_view name, std::string_view phrase) {
@@ -65,4 +65,4 @@ void compute_probability(CalculatorView& view) {
   view.set_field_text(Field::result, result);
 }
 
-}  // namespace nct::calculator
+}  // namespace nct::request

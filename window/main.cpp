@@ -1,5 +1,5 @@
 // nct-calculator: the calculator's window.
-#include "calculator/main_window.hpp"
+#include "window/main_window.hpp"
 #include "platform/qt/application.hpp"
 
 int main(int argc, char** argv) {
