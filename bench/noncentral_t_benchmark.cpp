@@ -2,7 +2,7 @@
 // cdf in long double and in double on the same points; over the whole grid and per delta band.
 // After the runs, a table gives the ratio of our time to Boost's.
 //   build/bench/nct_benchmark [--benchmark_repetitions=N ...]
-#include "bench/grid.hpp"
+#include "grids/timing_grid.hpp"
 #include "distribution/noncentral_t.hpp"
 #include "platform/message_channel.hpp"
 
@@ -16,7 +16,7 @@
 
 namespace {
 
-using nct::bench::GridPoint;
+using nct::grids::GridPoint;
 
 // Messages of non-converging points (delta 12) are discarded while timing.
 class DiscardedMessages final : public nct::platform::MessageReceiver {
@@ -82,10 +82,10 @@ std::string band_name(long double delta) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> bands{"grid"};
-  register_benchmarks("grid", nct::bench::grid_points());
-  for (const long double delta : nct::bench::grid_delta) {
+  register_benchmarks("grid", nct::grids::grid_points());
+  for (const long double delta : nct::grids::grid_delta) {
     bands.push_back(band_name(delta));
-    register_benchmarks(bands.back(), nct::bench::grid_points(false, delta));
+    register_benchmarks(bands.back(), nct::grids::grid_points(false, delta));
   }
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;

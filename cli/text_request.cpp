@@ -2,6 +2,7 @@
 
 #include "request/calculation_request.hpp"
 #include "platform/floating_point_guard.hpp"
+#include "platform/message_channel.hpp"
 
 #include <array>
 #include <utility>
@@ -26,7 +27,7 @@ class TextView final : public request::CalculatorView {
       inputs_.at(static_cast<std::size_t>(field)) = text;
     }
   }
-  void focus_field(Field /*field*/) override { outcome_.input_rejected = true; }
+  void focus_field(Field /*field*/) override {}  // no focus without a window
   void show_message(std::string_view text) override { outcome_.messages.emplace_back(text); }
 
  private:
@@ -40,7 +41,7 @@ TextRequestOutcome run_text_request(std::string t, std::string df, std::string d
   TextRequestOutcome outcome;
   TextView view(std::move(t), std::move(df), std::move(delta), outcome);
   try {
-    request::compute_probability(view);
+    outcome.input_rejected = request::compute_probability(view) != request::RequestOutcome::result_written;
   } catch (const platform::FloatingPointFault& fault) {
     outcome.faulted = true;
     outcome.messages.push_back(platform::error_report_text(fault));

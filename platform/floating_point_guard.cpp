@@ -1,8 +1,7 @@
 #include "platform/floating_point_guard.hpp"
 
 #include <fpu_control.h>
-
-#include <cstdint>
+#include <xmmintrin.h>
 
 namespace nct::platform {
 namespace {
@@ -23,55 +22,37 @@ const char* FloatingPointFault::what() const noexcept {
   return "不正な浮動小数点数演算命令";
 }
 
-std::string error_report_text(const std::exception& error) {
-  std::string text = error.what();
-  if (!text.ends_with('.')) {
-    text.push_back('.');
-  }
-  return text;
-}
-
-// The guard runs once per request, so it handles the x87 control and status words and the SSE MXCSR
-// register directly: fegetenv/fesetenv save and load the whole 28-byte x87 environment, which costs
-// several times as much. The full environment is saved only when the caller left flags raised.
+// The guard runs once per request, so it sets the x87 control word and the SSE MXCSR register
+// directly and tests and clears only the flags: fegetenv/fesetenv save and load the whole 28-byte x87
+// environment, which costs several times as much. The full environment is saved only when the caller
+// left x87 flags raised.
 namespace {
 
-constexpr std::uint16_t x87_exception_flags = 0x3F;
-constexpr std::uint32_t mxcsr_exception_flags = 0x3F;
-constexpr std::uint32_t mxcsr_exception_masks = 0x1F80;
-constexpr std::uint32_t mxcsr_rounding_control = 0x6000;  // zero: round to nearest
+constexpr unsigned mxcsr_exception_flags = 0x3F;
+constexpr unsigned mxcsr_exception_masks = 0x1F80;
+constexpr unsigned mxcsr_rounding_control = 0x6000;  // zero: round to nearest
 
-std::uint16_t x87_control_word() {
-  std::uint16_t word = 0;
-  asm volatile("fnstcw %0" : "=m"(word));
+fpu_control_t x87_control_word() {
+  fpu_control_t word = 0;
+  _FPU_GETCW(word);
   return word;
 }
-void load_x87_control_word(std::uint16_t word) { asm volatile("fldcw %0" : : "m"(word)); }
-std::uint16_t x87_status_word() {
-  std::uint16_t word = 0;
-  asm volatile("fnstsw %0" : "=m"(word));
-  return word;
-}
-void clear_x87_exception_flags() { asm volatile("fnclex"); }
-std::uint32_t mxcsr() {
-  std::uint32_t word = 0;
-  asm volatile("stmxcsr %0" : "=m"(word));
-  return word;
-}
-void load_mxcsr(std::uint32_t word) { asm volatile("ldmxcsr %0" : : "m"(word)); }
+
+void load_x87_control_word(fpu_control_t word) { _FPU_SETCW(word); }
 
 }  // namespace
 
 FloatingPointGuard::FloatingPointGuard()
-    : saved_control_word_(x87_control_word()), saved_mxcsr_(mxcsr()), enclosing_(active_guard) {
-  caller_had_flags_ = (x87_status_word() & x87_exception_flags) != 0;
+    : saved_control_word_(x87_control_word()), saved_mxcsr_(_mm_getcsr()), enclosing_(active_guard) {
+  // Every exception masked (faults are read from the flags), round to nearest, 64-bit significand.
+  // With the SSE flags cleared first, the flags left to test are the x87 unit's.
+  _mm_setcsr((saved_mxcsr_ & ~(mxcsr_exception_flags | mxcsr_rounding_control)) | mxcsr_exception_masks);
+  caller_had_flags_ = fetestexcept(FE_ALL_EXCEPT) != 0;
   if (caller_had_flags_) {
     fegetenv(&saved_environment_);
+    feclearexcept(FE_ALL_EXCEPT);
   }
-  // Every exception masked (faults are read from the flags), round to nearest, 64-bit significand.
-  clear_x87_exception_flags();
   load_x87_control_word(_FPU_DEFAULT);
-  load_mxcsr((saved_mxcsr_ & ~(mxcsr_exception_flags | mxcsr_rounding_control)) | mxcsr_exception_masks);
   active_guard = this;
 }
 
@@ -79,15 +60,15 @@ FloatingPointGuard::~FloatingPointGuard() {
   active_guard = enclosing_;
   if (caller_had_flags_) {
     fesetenv(&saved_environment_);
-    return;
+  } else {
+    feclearexcept(FE_ALL_EXCEPT);
+    load_x87_control_word(saved_control_word_);
   }
-  clear_x87_exception_flags();
-  load_x87_control_word(saved_control_word_);
-  load_mxcsr(saved_mxcsr_);
+  _mm_setcsr(saved_mxcsr_);
 }
 
 bool runs_at_full_precision_to_nearest() {
-  constexpr std::uint16_t precision_and_rounding = 0x0F00;  // precision and rounding control bits
+  constexpr fpu_control_t precision_and_rounding = 0x0F00;  // precision and rounding control bits
   return (x87_control_word() & precision_and_rounding) == (_FPU_EXTENDED | _FPU_RC_NEAREST);
 }
 

@@ -7,10 +7,9 @@
 #pragma once
 
 #include <fenv.h>
+#include <fpu_control.h>
 
-#include <cstdint>
 #include <exception>
-#include <string>
 
 namespace nct::platform {
 
@@ -26,10 +25,6 @@ class FloatingPointFault : public std::exception {
  private:
   FloatingPointFaultKind kind_;
 };
-
-// The text an error report shows for an exception that ended a request: its message with a full stop
-// appended unless it already ends in one.
-std::string error_report_text(const std::exception& error);
 
 class FloatingPointGuard {
  public:
@@ -47,8 +42,8 @@ class FloatingPointGuard {
   static void raise_pending_fault_if_guarded();
 
  private:
-  std::uint16_t saved_control_word_;
-  std::uint32_t saved_mxcsr_;
+  fpu_control_t saved_control_word_;
+  unsigned saved_mxcsr_;
   bool caller_had_flags_ = false;
   fenv_t saved_environment_{};  // only where the caller had flags raised
   FloatingPointGuard* enclosing_;

@@ -34,4 +34,12 @@ void show_message(std::string_view text) {
   receiver.show_message(text);
 }
 
+std::string error_report_text(const std::exception& error) {
+  std::string text = error.what();
+  if (!text.ends_with('.')) {
+    text.push_back('.');
+  }
+  return text;
+}
+
 }  // namespace nct::platform

@@ -3,6 +3,8 @@
 // prints a line, a test records the text.
 #pragma once
 
+#include <exception>
+#include <string>
 #include <string_view>
 
 namespace nct::platform {
@@ -38,5 +40,9 @@ class MessageRoute {
 // computation's floating-point environment saved and restored around it, so nothing it does can
 // change the computation's results or fault flags.
 void show_message(std::string_view text);
+
+// The text an error report shows for an exception that ended a request: its message with a full stop
+// appended unless it already ends in one.
+std::string error_report_text(const std::exception& error);
 
 }  // namespace nct::platform

@@ -2,17 +2,14 @@
 
 #include "platform/floating_point_guard.hpp"
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <deque>
 #include <langinfo.h>
 #include <locale.h>
-#include <mutex>
 
 namespace nct::platform {
 namespace {
@@ -27,24 +24,7 @@ std::string read_locale_separator() {
   return separator.empty() ? "." : separator;
 }
 
-// Every separator ever set, kept for the life of the process so that readers may hold on to it
-// without a lock; `current_separator` points at the one in force.
-std::mutex separator_mutex;
-std::deque<std::string> separators;
-std::atomic<const std::string*> current_separator{nullptr};
-
-const std::string& separator_in_force() {
-  const std::string* current = current_separator.load(std::memory_order_acquire);
-  if (current == nullptr) {
-    const std::lock_guard lock(separator_mutex);
-    current = current_separator.load(std::memory_order_relaxed);
-    if (current == nullptr) {
-      current = &separators.emplace_back(read_locale_separator());
-      current_separator.store(current, std::memory_order_release);
-    }
-  }
-  return *current;
-}
+std::atomic<const std::string*> separator_override{nullptr};
 
 locale_t c_locale() {
   static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
@@ -249,14 +229,18 @@ std::string with_separator(std::string_view c_text, std::string_view separator) 
 
 }  // namespace
 
-std::string_view decimal_separator() { return separator_in_force(); }
-
-void set_decimal_separator(std::string_view separator) {
-  const std::lock_guard lock(separator_mutex);
-  const auto known = std::find(separators.begin(), separators.end(), separator);
-  current_separator.store(known != separators.end() ? &*known : &separators.emplace_back(separator),
-                          std::memory_order_release);
+std::string_view decimal_separator() {
+  if (const std::string* overridden = separator_override.load(std::memory_order_acquire)) {
+    return *overridden;
+  }
+  static const std::string locale_separator = read_locale_separator();
+  return locale_separator;
 }
+
+ScopedDecimalSeparator::ScopedDecimalSeparator(std::string_view separator)
+    : separator_(separator), enclosing_(separator_override.exchange(&separator_, std::memory_order_acq_rel)) {}
+
+ScopedDecimalSeparator::~ScopedDecimalSeparator() { separator_override.store(enclosing_, std::memory_order_release); }
 
 std::optional<long double> text_to_number(std::string_view text, std::string_view separator) {
   const auto canonical = canonical_form(text, separator);

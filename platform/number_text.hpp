@@ -9,13 +9,25 @@
 
 namespace nct::platform {
 
-// The decimal separator in force: at first the user's locale's, from LC_ALL, LC_NUMERIC or LANG as
-// usual ("." where that locale is unknown), read on first use. The text stays valid for the life of
-// the process, whatever is set later.
+// The decimal separator in force: the user's locale's, from LC_ALL, LC_NUMERIC or LANG as usual
+// ("." where that locale is unknown), read on first use; or, while a ScopedDecimalSeparator lives,
+// its separator. The text stays valid while that separator is in force.
 std::string_view decimal_separator();
 
-// Replaces the separator that decimal_separator() answers, for the rest of the process.
-void set_decimal_separator(std::string_view separator);
+// Puts `separator` in force for the whole process while it lives, for tests and the fuzzer that must
+// not depend on the machine's locale. Create it before any thread that converts numbers starts, and
+// let overrides end in the reverse order of their creation.
+class ScopedDecimalSeparator {
+ public:
+  explicit ScopedDecimalSeparator(std::string_view separator);
+  ~ScopedDecimalSeparator();
+  ScopedDecimalSeparator(const ScopedDecimalSeparator&) = delete;
+  ScopedDecimalSeparator& operator=(const ScopedDecimalSeparator&) = delete;
+
+ private:
+  std::string separator_;
+  const std::string* enclosing_;
+};
 
 // Converts a typed number. Accepted: spaces around it, an optional "+" or "-", decimal digits with at
 // most one `separator` (at least one digit in all), and optionally "E" or "e" with an optional sign and

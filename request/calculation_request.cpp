@@ -37,22 +37,22 @@ bool read_nonnegative_number(std::string_view text, std::string_view name, long 
   return true;
 }
 
-void compute_probability(CalculatorView& view) {
+RequestOutcome compute_probability(CalculatorView& view) {
   const platform::MessageRoute route(view);
   long double t = 0;
   long double df = 0;
   long double delta = 0;
   if (!read_number(view.field_text(Field::t), "t値", t)) {
     view.focus_field(Field::t);
-    return;
+    return RequestOutcome::t_rejected;
   }
   if (!read_nonnegative_number(view.field_text(Field::degrees_of_freedom), "df", df)) {
     view.focus_field(Field::degrees_of_freedom);
-    return;
+    return RequestOutcome::degrees_of_freedom_rejected;
   }
   if (!read_number(view.field_text(Field::delta), "delta", delta)) {
     view.focus_field(Field::delta);
-    return;
+    return RequestOutcome::delta_rejected;
   }
 
   std::string result;
@@ -63,6 +63,7 @@ void compute_probability(CalculatorView& view) {
     result = platform::number_to_text(probability);
   }
   view.set_field_text(Field::result, result);
+  return RequestOutcome::result_written;
 }
 
 }  // namespace nct::request

@@ -27,10 +27,14 @@ bool read_number(std::string_view text, std::string_view name, long double& valu
 // name + "には０以上の値を入れてください". After a negative number `value` holds it all the same.
 bool read_nonnegative_number(std::string_view text, std::string_view name, long double& value);
 
+// How a compute request ended, for front ends that act on it; the view has already been told.
+enum class RequestOutcome { result_written, t_rejected, degrees_of_freedom_rejected, delta_rejected };
+
 // The compute button. An input that fails moves the focus to its field and ends the request with the
 // result field untouched; later fields are not read. Messages of the computation are shown before the
 // result is written. A floating-point fault ends the request by throwing platform::FloatingPointFault,
-// before any later message and without writing the result.
-void compute_probability(CalculatorView& view);
+// before any later message and without writing the result: the front end reports it as it reports
+// any exception that ends an event handler.
+RequestOutcome compute_probability(CalculatorView& view);
 
 }  // namespace nct::request

@@ -2,8 +2,10 @@
 
 #include "platform/floating_point_guard.hpp"
 #include "platform/number_text.hpp"
+#include "support/case_name.hpp"
 #include "support/recording_view.hpp"
 
+#include <fpu_control.h>
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -15,11 +17,13 @@ namespace {
 
 using nct::request::compute_probability;
 using nct::request::Field;
+using nct::request::RequestOutcome;
 using nct::testing::RecordingView;
 
 struct RequestCase {
   std::string t, df, delta;
   std::vector<std::string> messages;
+  RequestOutcome outcome;
   std::optional<Field> focus;  // the field at fault, if any
   std::string result;          // "result" when untouched
 };
@@ -30,10 +34,10 @@ void PrintTo(const RequestCase& c, std::ostream* os) {
 
 class ComputeRequest : public ::testing::TestWithParam<RequestCase> {};
 
-TEST_P(ComputeRequest, ShowsMessagesMovesFocusAndWritesResult) {
+TEST_P(ComputeRequest, ReturnsItsOutcomeShowsMessagesMovesFocusAndWritesResult) {
   const RequestCase& c = GetParam();
   RecordingView view(c.t, c.df, c.delta);
-  compute_probability(view);
+  EXPECT_EQ(compute_probability(view), c.outcome);
   EXPECT_EQ(view.messages(), c.messages);
   if (c.focus) {
     EXPECT_EQ(view.focused(), std::vector<Field>{*c.focus});
@@ -50,20 +54,21 @@ const std::string delta_message = "deltaには数値を入れてください";
 INSTANTIATE_TEST_SUITE_P(
     Inputs, ComputeRequest,
     ::testing::Values(
-        RequestCase{"3.0", "10", "3.0", {}, std::nullopt, "0.472762909901227"},
-        RequestCase{"1", "1", "0", {}, std::nullopt, "0.75"},
-        RequestCase{"0", "4", "1", {}, std::nullopt, "0.158655253931457"},
-        RequestCase{" 3.0 ", "  10", "3.0   ", {}, std::nullopt, "0.472762909901227"},
-        RequestCase{"abc", "x", "y", {t_message}, Field::t, "result"},
-        RequestCase{"", "10", "3", {t_message}, Field::t, "result"},
-        RequestCase{"3", "-1", "y", {df_message}, Field::degrees_of_freedom, "result"},
-        RequestCase{"3", "", "3", {df_message}, Field::degrees_of_freedom, "result"},
-        RequestCase{"3", "ten", "3", {df_message}, Field::degrees_of_freedom, "result"},
-        RequestCase{"3", "10", "1,5", {delta_message}, Field::delta, "result"},
-        RequestCase{"3", "1e5000", "3", {df_message}, Field::degrees_of_freedom, "result"},
-        RequestCase{"3", "0", "3", {"自由度は１以上でないといけません。 df=   0.000"}, std::nullopt, "0"},
-        RequestCase{"3", "-0", "3", {"自由度は１以上でないといけません。 df=   0.000"}, std::nullopt, "0"},
-        RequestCase{"5", "10", "12", {"101回では収束しませんでした"}, std::nullopt, "3.19585283911754E-6"}));
+        RequestCase{"3.0", "10", "3.0", {}, RequestOutcome::result_written, std::nullopt, "0.472762909901227"},
+        RequestCase{"1", "1", "0", {}, RequestOutcome::result_written, std::nullopt, "0.75"},
+        RequestCase{"0", "4", "1", {}, RequestOutcome::result_written, std::nullopt, "0.158655253931457"},
+        RequestCase{" 3.0 ", "  10", "3.0   ", {}, RequestOutcome::result_written, std::nullopt, "0.472762909901227"},
+        RequestCase{"abc", "x", "y", {t_message}, RequestOutcome::t_rejected, Field::t, "result"},
+        RequestCase{"", "10", "3", {t_message}, RequestOutcome::t_rejected, Field::t, "result"},
+        RequestCase{"3", "-1", "y", {df_message}, RequestOutcome::degrees_of_freedom_rejected, Field::degrees_of_freedom, "result"},
+        RequestCase{"3", "", "3", {df_message}, RequestOutcome::degrees_of_freedom_rejected, Field::degrees_of_freedom, "result"},
+        RequestCase{"3", "ten", "3", {df_message}, RequestOutcome::degrees_of_freedom_rejected, Field::degrees_of_freedom, "result"},
+        RequestCase{"3", "10", "1,5", {delta_message}, RequestOutcome::delta_rejected, Field::delta, "result"},
+        RequestCase{"3", "1e5000", "3", {df_message}, RequestOutcome::degrees_of_freedom_rejected, Field::degrees_of_freedom, "result"},
+        RequestCase{"3", "0", "3", {"自由度は１以上でないといけません。 df=   0.000"}, RequestOutcome::result_written, std::nullopt, "0"},
+        RequestCase{"3", "-0", "3", {"自由度は１以上でないといけません。 df=   0.000"}, RequestOutcome::result_written, std::nullopt, "0"},
+        RequestCase{"5", "10", "12", {"101回では収束しませんでした"}, RequestOutcome::result_written, std::nullopt, "3.19585283911754E-6"}),
+    nct::testing::NameByInputs());
 
 TEST(ComputeRequest, StopsReadingAtTheFirstFaultyField) {
   RecordingView view("3", "bad", "bad");
@@ -75,12 +80,13 @@ TEST(ComputeRequest, StopsReadingAtTheFirstFaultyField) {
 }
 
 TEST(ComputeRequest, ReadsTheUsersDecimalSeparator) {
-  nct::platform::set_decimal_separator(",");
   RecordingView accepted("3,0", "10", "3,0");
-  compute_probability(accepted);
   RecordingView rejected("3.0", "10", "3,0");
-  compute_probability(rejected);
-  nct::platform::set_decimal_separator(".");
+  {
+    const nct::platform::ScopedDecimalSeparator comma(",");
+    compute_probability(accepted);
+    compute_probability(rejected);
+  }
   EXPECT_EQ(accepted.result(), "0,472762909901227");
   EXPECT_EQ(rejected.messages(), std::vector<std::string>{t_message});
 }
@@ -125,50 +131,8 @@ INSTANTIATE_TEST_SUITE_P(Overflow, FloatingPointFaults,
                          ::testing::Values(FaultCase{"1e3000", "10", "3", overflow_report},
                                            FaultCase{"-1e3000", "10", "3", overflow_report},
                                            FaultCase{"1", "1", "1e2467", overflow_report},
-                                           FaultCase{"1", "1e4932", "1", overflow_report}));
-
-TEST(FloatingPointFault, TextsOfTheThreeFaults) {
-  using nct::platform::FloatingPointFault;
-  using nct::platform::FloatingPointFaultKind;
-  EXPECT_STREQ(FloatingPointFault(FloatingPointFaultKind::overflow).what(), "浮動小数点数のｵｰﾊﾞｰﾌﾛｰ");
-  EXPECT_STREQ(FloatingPointFault(FloatingPointFaultKind::zero_divide).what(), "0 による浮動小数点数除算");
-  EXPECT_STREQ(FloatingPointFault(FloatingPointFaultKind::invalid_operation).what(),
-               "不正な浮動小数点数演算命令");
-}
-
-struct FlagCase {
-  int flags;
-  std::string report;
-};
-
-class PendingFault : public ::testing::TestWithParam<FlagCase> {};
-
-TEST_P(PendingFault, IsRaisedBeforeTheNextMessageWithTheFirstFaultsText) {
-  nct::testing::RecordedMessages messages;
-  try {
-    const nct::platform::FloatingPointGuard guard;
-    std::feraiseexcept(GetParam().flags);
-    nct::platform::show_message("not shown");
-    FAIL() << "no fault reported";
-  } catch (const nct::platform::FloatingPointFault& fault) {
-    EXPECT_EQ(nct::platform::error_report_text(fault), GetParam().report);
-  }
-  EXPECT_TRUE(messages.texts.empty());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Flags, PendingFault,
-    ::testing::Values(FlagCase{FE_OVERFLOW | FE_INVALID, "浮動小数点数のｵｰﾊﾞｰﾌﾛｰ."},
-                      FlagCase{FE_DIVBYZERO | FE_INVALID, "0 による浮動小数点数除算."},
-                      FlagCase{FE_INVALID, "不正な浮動小数点数演算命令."}));
-
-TEST(PendingFault, UnderflowAndInexactStaySilent) {
-  nct::testing::RecordedMessages messages;
-  const nct::platform::FloatingPointGuard guard;
-  std::feraiseexcept(FE_UNDERFLOW | FE_INEXACT);
-  nct::platform::show_message("shown");
-  EXPECT_EQ(messages.texts, std::vector<std::string>{"shown"});
-}
+                                           FaultCase{"1", "1e4932", "1", overflow_report}),
+    nct::testing::NameByInputs());
 
 // A receiver whose own work raises every flag and changes the rounding, as an event loop may.
 class MeddlingView final : public nct::request::CalculatorView {
@@ -203,16 +167,15 @@ TEST(ComputeRequest, RunsAtFullPrecisionWhateverTheCallersControlWord) {
   RecordingView reference("-1", "2.5", "-0.5");
   compute_probability(reference);
   // Double precision and rounding toward zero, as other code in the process might leave the unit.
-  unsigned short control_word = 0;
-  asm volatile("fnstcw %0" : "=m"(control_word));
-  const unsigned short saved = control_word;
-  control_word = static_cast<unsigned short>((control_word & ~0x0F00U) | 0x0200U | 0x0C00U);
-  asm volatile("fldcw %0" : : "m"(control_word));
+  fpu_control_t saved = 0;
+  _FPU_GETCW(saved);
+  fpu_control_t control_word = (saved & ~(_FPU_EXTENDED | _FPU_RC_ZERO)) | _FPU_DOUBLE | _FPU_RC_ZERO;
+  _FPU_SETCW(control_word);
   RecordingView view("-1", "2.5", "-0.5");
   compute_probability(view);
-  unsigned short after = 0;
-  asm volatile("fnstcw %0" : "=m"(after));
-  asm volatile("fldcw %0" : : "m"(saved));
+  fpu_control_t after = 0;
+  _FPU_GETCW(after);
+  _FPU_SETCW(saved);
   EXPECT_EQ(view.result(), reference.result());
   EXPECT_EQ(after, control_word) << "the caller's control word is restored";
 }

@@ -1,5 +1,6 @@
 // Runs the built nct-probability as a user would and checks its streams and exit status.
 #include "cli/batch.hpp"
+#include "support/case_name.hpp"
 #include "support/process.hpp"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,14 @@ void PrintTo(const CliCase& c, std::ostream* os) {
 
 const std::string usage = "usage: nct-probability T DF DELTA\n       nct-probability --batch < LINES\n";
 
+std::string cli_case_name(const ::testing::TestParamInfo<CliCase>& info) {
+  std::string name = "arguments";
+  for (const auto& argument : info.param.arguments) {
+    name.append("_").append(nct::testing::name_fragment(argument));
+  }
+  return info.param.arguments.empty() ? "no_arguments" : name;
+}
+
 class NctProbabilityCommand : public ::testing::TestWithParam<CliCase> {};
 
 TEST_P(NctProbabilityCommand, PrintsResultMessagesAndStatus) {
@@ -46,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{{"3", "-1", "3"}, "", "dfには０以上の値を入れてください\n", 1},
         CliCase{{"3", "10", "1,5"}, "", "deltaには数値を入れてください\n", 1},
         CliCase{{"1e3000", "10", "3"}, "", "浮動小数点数のｵｰﾊﾞｰﾌﾛｰ.\n", 3},
-        CliCase{{"3", "10"}, "", usage, 2}, CliCase{{}, "", usage, 2}, CliCase{{"--batch", "x"}, "", usage, 2}));
+        CliCase{{"3", "10"}, "", usage, 2}, CliCase{{}, "", usage, 2}, CliCase{{"--batch", "x"}, "", usage, 2}),
+    cli_case_name);
 
 }  // namespace
 

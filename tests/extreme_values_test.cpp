@@ -3,6 +3,7 @@
 #include "request/calculation_request.hpp"
 
 #include "platform/floating_point_guard.hpp"
+#include "support/case_name.hpp"
 #include "support/recording_view.hpp"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,16 @@ struct ExtremeCase {
 
 void PrintTo(const ExtremeCase& c, std::ostream* os) {
   *os << '"' << c.t << "\", \"" << c.df << "\", \"" << c.delta << '"';
+}
+
+// Named by the inputs; a row whose "probability" is negative pins a wrong value that the method gives
+// at that input, and says so in its name.
+std::string extreme_case_name(const ::testing::TestParamInfo<ExtremeCase>& info) {
+  std::string name = nct::testing::NameByInputs()(info);
+  if (info.param.outcome.starts_with('-')) {
+    name.append("_pins_the_methods_wrong_negative_probability");
+  }
+  return name;
 }
 
 class ExtremeValues : public ::testing::TestWithParam<ExtremeCase> {};
@@ -84,20 +95,23 @@ INSTANTIATE_TEST_SUITE_P(
         ExtremeCase{"3", "1e300", "1", "-0.0225253301744473"},
         ExtremeCase{"3", "1e4000", "1", "-0.0225253301744473"},
         ExtremeCase{"0.1", "1e4000", "1", "0.158251969390592"},
-        ExtremeCase{"3", "1e4931", "1", overflow}));
+        ExtremeCase{"3", "1e4931", "1", overflow}),
+    extreme_case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Noncentrality, ExtremeValues,
     ::testing::Values(ExtremeCase{"3", "10", "1e-300", "0.993328172488715"},
                       ExtremeCase{"3", "10", "40", "7.85005365798198E-274"},
                       ExtremeCase{"-3", "10", "40", "0"}, ExtremeCase{"3", "10", "-40", "1"},
-                      ExtremeCase{"5", "10", "12", "3.19585283911754E-6", {"101回では収束しませんでした"}}));
+                      ExtremeCase{"5", "10", "12", "3.19585283911754E-6", {"101回では収束しませんでした"}}),
+    extreme_case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     NegativeZero, ExtremeValues,
     ::testing::Values(ExtremeCase{"-0", "10", "1", "0.158655253931457"},
                       ExtremeCase{"3", "-0", "1", "0", {zero_df_message}},
                       ExtremeCase{"3", "10", "-0", "0.993328172488715"},
-                      ExtremeCase{"-0", "-0", "-0", "0", {zero_df_message}}));
+                      ExtremeCase{"-0", "-0", "-0", "0", {zero_df_message}}),
+    extreme_case_name);
 
 }  // namespace

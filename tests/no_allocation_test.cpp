@@ -1,6 +1,6 @@
 // The numerical core allocates nothing: every operator new in this test binary is counted, and
 // evaluating the benchmark grid (points whose computation shows no message) must count none.
-#include "bench/grid.hpp"
+#include "grids/timing_grid.hpp"
 #include "distribution/noncentral_t.hpp"
 #include "platform/message_channel.hpp"
 
@@ -34,7 +34,7 @@ class CountedMessages final : public nct::platform::MessageReceiver {
 };
 
 TEST(NoAllocation, CoreAllocatesNothingOnTheBenchmarkGrid) {
-  const auto points = nct::bench::grid_points();
+  const auto points = nct::grids::grid_points();
   CountedMessages messages;
   const nct::platform::MessageRoute route(messages);
   int evaluated = 0;

@@ -2,6 +2,7 @@
 
 #include "distribution/special_functions.hpp"
 #include "platform/number_text.hpp"
+#include "support/case_name.hpp"
 #include "support/recording_view.hpp"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{1.5L, 41, 0.5L, 0.835873420995L},
                       Case{2, 60, 2, 0.496700995286L},
                       Case{2.5L, 20.5L, 1, 0.914861067246L},       // degrees of freedom not whole
-                      Case{3, 0.5L, 1, 0.600967022051L}));
+                      Case{3, 0.5L, 1, 0.600967022051L}),
+    nct::testing::NameByInputs());
 
 TEST(NoncentralT, WorkedExampleTextIsExact) {
   EXPECT_EQ(nct::platform::number_to_text(noncentral_t_probability(3.0L, 10, 3.0L), "."),
@@ -67,7 +69,6 @@ class NoncentralTDegreesOfFreedomGuard : public ::testing::TestWithParam<GuardCa
 
 TEST_P(NoncentralTDegreesOfFreedomGuard, ShowsDfInFixedFormatAndReturnsZero) {
   nct::testing::RecordedMessages messages;
-  nct::platform::set_decimal_separator(".");
   EXPECT_EQ(noncentral_t_probability(3, GetParam().df, 3), 0);
   ASSERT_EQ(messages.texts.size(), 1U);
   EXPECT_EQ(messages.texts[0], GetParam().message);
@@ -78,13 +79,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GuardCase{0, "自由度は１以上でないといけません。 df=   0.000"},
                       GuardCase{-0.0L, "自由度は１以上でないといけません。 df=   0.000"},
                       GuardCase{-2.5L, "自由度は１以上でないといけません。 df=  -2.500"},
-                      GuardCase{-123456.78915L, "自由度は１以上でないといけません。 df=-123456.789"}));
+                      GuardCase{-123456.78915L, "自由度は１以上でないといけません。 df=-123456.789"}),
+    [](const ::testing::TestParamInfo<GuardCase>& info) { return "df_" + nct::testing::name_fragment(info.param.df); });
 
 TEST(NoncentralT, DfMessageUsesTheUsersSeparator) {
   nct::testing::RecordedMessages messages;
-  nct::platform::set_decimal_separator(",");
-  noncentral_t_probability(1, 0, 1);
-  nct::platform::set_decimal_separator(".");
+  {
+    const nct::platform::ScopedDecimalSeparator comma(",");
+    noncentral_t_probability(1, 0, 1);
+  }
   ASSERT_EQ(messages.texts.size(), 1U);
   EXPECT_EQ(messages.texts[0], "自由度は１以上でないといけません。 df=   0,000");
 }

@@ -1,5 +1,7 @@
 #include "platform/number_text.hpp"
 
+#include "support/case_name.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -26,6 +28,11 @@ struct ParseCase {
 };
 
 void PrintTo(const ParseCase& c, std::ostream* os) { *os << '"' << c.text << "\" sep \"" << c.separator << '"'; }
+
+std::string parse_case_name(const ::testing::TestParamInfo<ParseCase>& info) {
+  return nct::testing::case_name({{"text", nct::testing::name_fragment(info.param.text)},
+                                  {"sep", nct::testing::name_fragment(info.param.separator)}});
+}
 
 class TextToNumber : public ::testing::TestWithParam<ParseCase> {};
 
@@ -58,11 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"1e2.5", ".", fails}, ParseCase{"0x10", ".", fails},
                       ParseCase{"inf", ".", fails}, ParseCase{"nan", ".", fails},
                       ParseCase{"\t3", ".", fails}, ParseCase{"3\n", ".", fails},
-                      ParseCase{"３", ".", fails}));
+                      ParseCase{"３", ".", fails}),
+    parse_case_name);
 
 INSTANTIATE_TEST_SUITE_P(Comma, TextToNumber,
                          ::testing::Values(ParseCase{"1,5", ",", 1.5L}, ParseCase{" -2,25e1 ", ",", -22.5L},
-                                           ParseCase{"1.5", ",", fails}, ParseCase{"1,5,0", ",", fails}));
+                                           ParseCase{"1.5", ",", fails}, ParseCase{"1,5,0", ",", fails}),
+    parse_case_name);
 
 TEST(TextToNumber, RoundsToTheNearestExtendedValue) {
   EXPECT_EQ(*text_to_number("0.1", "."), 0.1L);
@@ -85,6 +94,11 @@ struct FormatCase {
 };
 
 void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.expected; }
+
+std::string format_case_name(const ::testing::TestParamInfo<FormatCase>& info) {
+  return nct::testing::case_name({{"value", nct::testing::name_fragment(info.param.value)},
+                                  {"sep", nct::testing::name_fragment(info.param.separator)}});
+}
 
 class NumberToText : public ::testing::TestWithParam<FormatCase> {};
 
@@ -110,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{1e4932L, ".", "1E4932"}, FormatCase{std::numeric_limits<long double>::denorm_min(), ".", "3.64519953188247E-4951"},
         FormatCase{1234.5L, ",", "1234,5"}, FormatCase{2.5e-7L, ",", "2,5E-7"},
         FormatCase{infinity, ".", "INF"}, FormatCase{-infinity, ".", "-INF"},
-        FormatCase{std::numeric_limits<long double>::quiet_NaN(), ".", "NAN"}));
+        FormatCase{std::numeric_limits<long double>::quiet_NaN(), ".", "NAN"}),
+    format_case_name);
 
 class FormatFixed : public ::testing::TestWithParam<FormatCase> {};
 
@@ -122,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, FormatFixed,
                          ::testing::Values(FormatCase{0, ".", "   0.000"}, FormatCase{-0.0L, ".", "   0.000"},
                                            FormatCase{-1, ".", "  -1.000"}, FormatCase{12.3456L, ".", "  12.346"},
                                            FormatCase{-1234567.5L, ".", "-1234567.500"},
-                                           FormatCase{-0.5L, ",", "  -0,500"}));
+                                           FormatCase{-0.5L, ",", "  -0,500"}),
+    format_case_name);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "distribution/special_functions.hpp"
 
+#include "support/case_name.hpp"
 #include "support/recording_view.hpp"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"log_gamma(5.25)", [] { return log_gamma(5.25L); }, 3.56137591039L, twelve_digits},
         Case{"log_gamma_large(1)", [] { return log_gamma_large(1); }, 0, 0},
         Case{"log_gamma_large(21) = ln 20!", [] { return log_gamma_large(21); },
-             42.335616460753485L, 1e-15L}));
+             42.335616460753485L, 1e-15L}),
+    [](const ::testing::TestParamInfo<Case>& info) { return nct::testing::identifier(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Betain, SpecialFunctionValues,
@@ -67,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"betain(1, 0, 0)", [] { return betain(1, 0, 0, 0); }, 1, 0},
         Case{"betain(1.2) inadmissible", [] { return betain(1.2L, 2, 3, 0); }, 1.2L, 0},
         Case{"betain(-0.5) inadmissible", [] { return betain(-0.5L, 2, 3, 0); }, -0.5L, 0},
-        Case{"betain(p < 0) inadmissible", [] { return betain(0.25L, -1, 3, 0); }, 0.25L, 0}));
+        Case{"betain(p < 0) inadmissible", [] { return betain(0.25L, -1, 3, 0); }, 0.25L, 0}),
+    [](const ::testing::TestParamInfo<Case>& info) { return nct::testing::identifier(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     NormalUpperTail, SpecialFunctionValues,
@@ -80,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
              twelve_digits},
         Case{"normal_upper_tail(3)", [] { return normal_upper_tail(3); }, 0.00134989803214L, twelve_digits},
         Case{"normal_upper_tail(-3)", [] { return normal_upper_tail(-3); }, 0.998650101968L,
-             twelve_digits}));
+             twelve_digits}),
+    [](const ::testing::TestParamInfo<Case>& info) { return nct::testing::identifier(info.param.name); });
 
 TEST(LogGamma, HalfWholeArgumentsUseTheExactProductNotTheApproximation) {
   // ln √π from the product form is within an ulp; the large-argument form is several ulps away.

@@ -1,6 +1,6 @@
 #include "platform/qt/application.hpp"
 
-#include "platform/floating_point_guard.hpp"
+#include "platform/message_channel.hpp"
 #include "platform/qt/dialogs.hpp"
 
 #include <QFont>

@@ -4,17 +4,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-class FullStopSeparator final : public ::testing::Environment {
- public:
-  void SetUp() override { nct::platform::set_decimal_separator("."); }
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  ::testing::AddGlobalTestEnvironment(new FullStopSeparator);
+  const nct::platform::ScopedDecimalSeparator full_stop(".");
   return RUN_ALL_TESTS();
 }

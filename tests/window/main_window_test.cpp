@@ -257,7 +257,7 @@ void MainWindowTest::overflow_shows_the_error_box_and_keeps_the_result() {
 int main(int argc, char** argv) {
   // cppcheck-suppress unreadVariable ; the application object lives for the whole test run
   nct::platform::qt::Application application(argc, argv);
-  nct::platform::set_decimal_separator(".");
+  const nct::platform::ScopedDecimalSeparator full_stop(".");
   MainWindowTest test;
   return QTest::qExec(&test, argc, argv);
 }

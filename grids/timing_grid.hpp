@@ -1,10 +1,11 @@
-// The fixed (t, df, delta) grid on which the core is timed and compared with Boost.Math.
+// The fixed (t, df, delta) grid on which the benchmark times the core beside Boost.Math and the
+// allocation test checks that the core allocates nothing.
 #pragma once
 
 #include <array>
 #include <vector>
 
-namespace nct::bench {
+namespace nct::grids {
 
 inline constexpr std::array<long double, 9> grid_t{-3, -1, 0, 0.5L, 1, 2, 3, 5, 10};
 inline constexpr std::array<long double, 9> grid_df{0.5L, 1, 2.5L, 5, 10, 20.5L, 41, 60, 1000};
@@ -32,4 +33,4 @@ inline std::vector<GridPoint> grid_points(bool all_deltas = true, long double de
   return points;
 }
 
-}  // namespace nct::bench
+}  // namespace nct::grids
