@@ -1,5 +1,4 @@
 # Installation and the Debian package: cmake --install, or `cpack -G DEB` in the build tree.
-include(GNUInstallDirs)
 install(TARGETS nct-probability RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(NCT_BUILD_WINDOW)
   install(TARGETS nct-calculator RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -18,7 +17,11 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY nct-calculator)
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
-set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
+find_program(DPKG dpkg)
+if(DPKG)
+  execute_process(COMMAND ${DPKG} --print-architecture OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE
+                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+endif()
 # Shared-library dependencies (Qt 6, the C++ run-time) are computed by dpkg-shlibdeps; Qt's platform
 # plugins and the Japanese font are loaded at run time, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

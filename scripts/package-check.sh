@@ -6,7 +6,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${NCT_BUILD_DIR:-$root/build}
 "$root/scripts/build.sh" >/dev/null
 (cd "$build_dir" && cpack -G DEB >/dev/null)
-package=$(ls "$build_dir"/nct-calculator_*_amd64.deb)
+package=$(ls "$build_dir"/nct-calculator_*_"$(dpkg --print-architecture)".deb)
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 dpkg -x "$package" "$unpacked"
