@@ -147,6 +147,7 @@ Run run(const std::string& program, const std::vector<std::string>& arguments, c
   }
   argv.push_back(nullptr);
   std::vector<char*> envp;
+  envp.reserve(environment.size() + 1);
   for (const std::string& variable : environment) {
     envp.push_back(const_cast<char*>(variable.c_str()));
   }
