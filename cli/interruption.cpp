@@ -54,9 +54,9 @@ void end_by_signal(int signal) {
   sigset_t only;
   sigemptyset(&only);
   sigaddset(&only, signal);
-  raise(signal);
   pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-  _exit(128 + signal);  // reached only if the signal did not end the process
+  kill(getpid(), signal);  // delivered to this thread before kill returns
+  _exit(128 + signal);     // reached only if the signal did not end the process
 }
 
 }  // namespace nct::cli

@@ -198,8 +198,8 @@ TEST_P(NctProbabilityStreams, ReportsTheFailureAndItsStatus) {
   EXPECT_EQ(run.exit_status, c.exit_status);
 }
 
-ChildStreams streams(ChildStreams::Input input, std::string input_text, ChildStreams::Output output,
-                     std::string output_path = {}) {
+ChildStreams make_streams(ChildStreams::Input input, std::string input_text, ChildStreams::Output output,
+                          std::string output_path = {}) {
   ChildStreams streams;
   streams.input = input;
   streams.input_text = std::move(input_text);
@@ -209,18 +209,18 @@ ChildStreams streams(ChildStreams::Input input, std::string input_text, ChildStr
 }
 
 const ChildStreams full_output =
-    streams(ChildStreams::Input::text, "3.0 10 3.0\n", ChildStreams::Output::file, "/dev/full");
+    make_streams(ChildStreams::Input::text, "3.0 10 3.0\n", ChildStreams::Output::file, "/dev/full");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NctProbabilityStreams,
     ::testing::Values(StreamCase{"BatchFromClosedInput",
                                  {"--batch"},
-                                 streams(ChildStreams::Input::closed, "", ChildStreams::Output::captured),
+                                 make_streams(ChildStreams::Input::closed, "", ChildStreams::Output::captured),
                                  "nct-probability: cannot read standard input: Bad file descriptor\n",
                                  4},
                       StreamCase{"BatchFromDirectory",
                                  {"--batch"},
-                                 streams(ChildStreams::Input::file, "/", ChildStreams::Output::captured),
+                                 make_streams(ChildStreams::Input::file, "/", ChildStreams::Output::captured),
                                  "nct-probability: cannot read standard input: Is a directory\n",
                                  4},
                       StreamCase{"BatchToFullDevice",
@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  5},
                       StreamCase{"SingleToClosedOutput",
                                  {"3.0", "10", "3.0"},
-                                 streams(ChildStreams::Input::text, "", ChildStreams::Output::closed),
+                                 make_streams(ChildStreams::Input::text, "", ChildStreams::Output::closed),
                                  "nct-probability: cannot write standard output: Bad file descriptor\n",
                                  5},
                       StreamCase{"HelpToFullDevice",
@@ -260,7 +260,7 @@ std::jthread feed_example_lines(ChildProcess& child) {
   });
 }
 
-const ChildStreams piped = streams(ChildStreams::Input::pipe, "", ChildStreams::Output::pipe);
+const ChildStreams piped = make_streams(ChildStreams::Input::pipe, "", ChildStreams::Output::pipe);
 
 TEST(NctProbabilityBatchStreams, ReaderClosingEarlyWithSigpipeIgnoredEndsTheBatch) {
   ChildStreams streams = piped;

@@ -158,7 +158,7 @@ ChildProcess::~ChildProcess() {
   }
 }
 
-bool ChildProcess::write_input(std::string_view text) {
+bool ChildProcess::write_input(std::string_view text) const {
   while (!text.empty()) {
     const ssize_t count = write(input_fd_, text.data(), text.size());
     if (count <= 0) {

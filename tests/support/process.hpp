@@ -41,7 +41,7 @@ class ChildProcess {
   ~ChildProcess();  // kills the child if it still runs
 
   // Input::pipe: writes all of `text`; false once the child no longer reads its input.
-  bool write_input(std::string_view text);
+  bool write_input(std::string_view text) const;
   void close_input();
   // Output::pipe: the next line with its newline, or nothing when none came within `timeout` or the
   // output ended first.
