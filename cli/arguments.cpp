@@ -7,6 +7,13 @@ namespace nct::cli {
 
 Invocation parse_arguments(std::span<const char* const> arguments, std::span<const std::string_view> mode_options) {
   Invocation invocation;
+  // Three arguments are always the calculator's three field texts, whatever they look like ("--5" is a
+  // text the request rejects), as they have been since the command's first version.
+  if (arguments.size() == invocation.texts.size()) {
+    std::copy(arguments.begin(), arguments.end(), invocation.texts.begin());
+    invocation.action = Invocation::Action::evaluate_one;
+    return invocation;
+  }
   std::vector<std::string_view> texts;
   bool batch = false;
   bool options_ended = false;

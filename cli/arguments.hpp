@@ -5,7 +5,8 @@
 //   nct-probability --help | --version
 //
 // MODE is one of the mode options the caller names (at most one; none: the calculator's
-// probability). Arguments that start with "--" are options, up to a "--" that ends them; "-2" is a
+// probability). Exactly three arguments are always T DF DELTA, read as texts. Otherwise arguments that
+// start with "--" are options, up to a "--" that ends them; "-2" is a
 // text. An unknown option, a second mode or a wrong number of texts is a usage error that says what
 // was wrong.
 #pragma once

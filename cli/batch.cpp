@@ -132,9 +132,9 @@ BatchLine evaluate_batch_line(std::string_view line, const LineEvaluator& evalua
   }
   BatchLine output{std::string(field(0)), evaluation.rejected, evaluation.faulted};
   output.text.append("\t").append(field(1)).append("\t").append(field(2)).append("\t");
-  output.text.append(evaluation.result.value_or(""));
+  output.text.append(evaluation.result.value_or("")).append("\t");
   for (std::size_t i = 0; i < evaluation.messages.size(); ++i) {
-    output.text.append(i == 0 ? "\t" : "; ").append(evaluation.messages[i]);
+    output.text.append(i == 0 ? "" : "; ").append(evaluation.messages[i]);
   }
   return output;
 }

@@ -64,12 +64,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 "nct-probability: --batch reads T DF DELTA from standard input and takes no other arguments\n" + usage,
                 2},
-        CliCase{"UnknownOption", {"3", "--digits", "10"}, "", "nct-probability: unknown option --digits\n" + usage, 2},
+        CliCase{"UnknownOption", {"--precision", "3", "10", "3"}, "", "nct-probability: unknown option --precision\n" + usage, 2},
+        CliCase{"ThreeArgumentsAreAlwaysTexts", {"--batch", "10", "3"}, "", "t値には数値を入れてください\n", 1},
         CliCase{"Version", {"--version"}, "nct-probability (nct-calculator) 1.0.0\n", "", 0}),
     [](const ::testing::TestParamInfo<CliCase>& info) { return info.param.name; });
 
 TEST(NctProbabilityCommand, HelpGoesToStandardOutputWithSuccess) {
-  const auto run = run_process(NCT_PROBABILITY_EXECUTABLE, {"3", "--help"}, {"LC_ALL=C"});
+  const auto run = run_process(NCT_PROBABILITY_EXECUTABLE, {"--help"}, {"LC_ALL=C"});
   EXPECT_EQ(run.standard_output.substr(0, usage.size()), usage);
   EXPECT_NE(run.standard_output.find("Exit status"), std::string::npos);
   EXPECT_EQ(run.standard_error, "");
@@ -88,7 +89,7 @@ void PrintTo(const BatchCase& c, std::ostream* os) { *os << c.name; }
 // "3.0 10 3.0" padded with spaces to `size` bytes.
 std::string padded_example_line(std::size_t size) { return "3.0 10 3.0" + std::string(size - 10, ' '); }
 
-const std::string example_output = "3.0\t10\t3.0\t0.472762909901227\n";
+const std::string example_output = "3.0\t10\t3.0\t0.472762909901227\t\n";
 const std::string too_long_output = "\t\t\t\t1行が長すぎます\n";
 
 class NctProbabilityBatch : public ::testing::TestWithParam<BatchCase> {};
@@ -116,18 +117,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "3,0\t10\n"
                   " -2\t5\t1 \r\n"
                   "0 4 1",  // no newline at the end
-                  "3.0\t10\t3.0\t0.472762909901227\n"
+                  "3.0\t10\t3.0\t0.472762909901227\t\n"
                   "5\t10\t12\t3.19585283911754E-6\t101回では収束しませんでした\n"
                   "abc\t1\t1\t\tt値には数値を入れてください\n"
                   "3\t0\t3\t0\t自由度は１以上でないといけません。 df=   0.000\n"
                   "1e3000\t10\t3\t\t浮動小数点数のｵｰﾊﾞｰﾌﾛｰ.\n"
                   "1\t2\t3\t\t1行には t値、df、delta の3つの値を入れてください\n"
                   "3,0\t10\t\t\tt値には数値を入れてください\n"
-                  " -2\t5\t1 \t0.00589646228984229\n"
-                  "0\t4\t1\t0.158655253931457\n",
+                  " -2\t5\t1 \t0.00589646228984229\t\n"
+                  "0\t4\t1\t0.158655253931457\t\n",
                   1},
         BatchCase{"RejectsAnOverlongLineWithoutKeepingIt", "1 1 0\n" + std::string(100000, '1') + "\n2 60 2\n",
-                  "1\t1\t0\t0.75\n" + too_long_output + "2\t60\t2\t0.496700995286386\n", 1},
+                  "1\t1\t0\t0.75\t\n" + too_long_output + "2\t60\t2\t0.496700995286386\t\n", 1},
         BatchCase{"EmptyFieldsAfterTheThirdAreIgnored", "3.0\t10\t3.0\t\n3.0\t10\t3.0\t\t \n",
                   example_output + example_output, 0},
         BatchCase{"AFourthValueAfterATabIsRejected", "3\t10\t3\t1\n",
@@ -288,7 +289,7 @@ TEST(NctProbabilityBatchStreams, SlowInputIsAnsweredLineByLine) {
   ChildProcess child(NCT_PROBABILITY_EXECUTABLE, {"--batch"}, {"LC_ALL=C"}, piped);
   for (const auto& [line, answer] : {std::pair{"3.0 10 3.0\n", example_output},
                                      std::pair{"x 1 1\n", std::string("x\t1\t1\t\tt値には数値を入れてください\n")},
-                                     std::pair{"1 1 0\n", std::string("1\t1\t0\t0.75\n")}}) {
+                                     std::pair{"1 1 0\n", std::string("1\t1\t0\t0.75\t\n")}}) {
     ASSERT_TRUE(child.write_input(line));
     EXPECT_EQ(child.read_output_line(answer_timeout), answer) << "no answer to " << line << "before more input";
   }
