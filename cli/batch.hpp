@@ -1,23 +1,41 @@
-// nct-probability --batch: many requests, one a line, evaluated on every core.
+// nct-probability --batch: many evaluations, one a line, on every core.
 #pragma once
 
-#include <cstddef>
-#include <istream>
-#include <ostream>
 #include <string>
 #include <string_view>
 
+#include "cli/line_evaluation.hpp"
+
 namespace nct::cli {
 
-// The output line for one input line (without its newline): the three field texts, the result text
-// and the line's messages joined by "; ", tab-separated. The fields of an input line are separated by
-// tabs, or by runs of spaces where the line has no tab. `rejected` tells whether an input was refused.
-std::string evaluate_batch_line(std::string_view line, bool& rejected);
+struct BatchLine {
+  std::string text;  // without its newline
+  bool rejected = false;
+  bool faulted = false;
+};
 
-// Reads lines from `input` until its end and writes one output line for each non-blank one, in input
-// order. Lines are evaluated in chunks on `workers` threads, so memory stays bounded however long the
-// input; a line longer than 64 KiB is rejected without being kept. Returns whether every line was
-// accepted.
-bool run_batch(std::istream& input, std::ostream& output, unsigned workers);
+// The output line for one input line: the three field texts, the result text and, when there are
+// any, the line's messages joined by "; ", tab-separated. The fields of an input line are separated
+// by tabs, or by runs of spaces where the line has no tab; empty fields after the third (a trailing
+// tab) are ignored, any other fourth field rejects the line.
+BatchLine evaluate_batch_line(std::string_view line, const LineEvaluator& evaluate);
+
+struct BatchOutcome {
+  enum class Ending { input_ended, read_failed, write_failed, interrupted };
+  Ending ending = Ending::input_ended;
+  int error_number = 0;  // read_failed, write_failed: errno
+  int signal = 0;        // interrupted: the signal's number
+  bool any_rejected = false;
+  bool any_faulted = false;
+};
+
+// Reads lines from `input_fd` and writes one output line for each non-blank one to `output_fd`, in
+// input order, until the input ends, a read or write fails, or a deferred signal arrives
+// (cli/interruption.hpp; call defer_interruptions() first for that). Lines are evaluated on
+// `workers` threads in chunks bounded by lines and by bytes, so memory stays bounded whatever the
+// input; a line longer than 64 KiB is rejected without being kept. A chunk is evaluated as soon as
+// no more input is ready, so slow input is answered line by line. Every line evaluated before a read
+// failure is written; after a signal the output ends with a whole line.
+BatchOutcome run_batch(int input_fd, int output_fd, const LineEvaluator& evaluate, unsigned workers);
 
 }  // namespace nct::cli

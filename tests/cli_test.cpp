@@ -1,43 +1,43 @@
 // Runs the built nct-probability as a user would and checks its streams and exit status.
-#include "cli/batch.hpp"
-#include "support/case_name.hpp"
-#include "support/process.hpp"
-
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
+
+#include "cli/batch.hpp"
+#include "cli/line_evaluation.hpp"
+#include "support/process.hpp"
 
 namespace {
 
+using nct::testing::ChildProcess;
+using nct::testing::ChildStreams;
+using nct::testing::run_process;
+using namespace std::chrono_literals;
+
+// Long enough for a loaded machine: these waits check that an answer comes at all, not its speed.
+constexpr auto answer_timeout = 20s;
+
 struct CliCase {
+  std::string name;
   std::vector<std::string> arguments;
   std::string standard_output;
   std::string standard_error;
   int exit_status;
 };
 
-void PrintTo(const CliCase& c, std::ostream* os) {
-  for (const auto& argument : c.arguments) {
-    *os << '"' << argument << "\" ";
-  }
-}
+void PrintTo(const CliCase& c, std::ostream* os) { *os << c.name; }
 
 const std::string usage = "usage: nct-probability T DF DELTA\n       nct-probability --batch < LINES\n";
-
-std::string cli_case_name(const ::testing::TestParamInfo<CliCase>& info) {
-  std::string name = "arguments";
-  for (const auto& argument : info.param.arguments) {
-    name.append("_").append(nct::testing::name_fragment(argument));
-  }
-  return info.param.arguments.empty() ? "no_arguments" : name;
-}
 
 class NctProbabilityCommand : public ::testing::TestWithParam<CliCase> {};
 
 TEST_P(NctProbabilityCommand, PrintsResultMessagesAndStatus) {
   const CliCase& c = GetParam();
-  const auto run = nct::testing::run_process(NCT_PROBABILITY_EXECUTABLE, c.arguments, {"LC_ALL=C"});
+  const auto run = run_process(NCT_PROBABILITY_EXECUTABLE, c.arguments, {"LC_ALL=C"});
   EXPECT_EQ(run.standard_output, c.standard_output);
   EXPECT_EQ(run.standard_error, c.standard_error);
   EXPECT_EQ(run.exit_status, c.exit_status);
@@ -46,59 +46,120 @@ TEST_P(NctProbabilityCommand, PrintsResultMessagesAndStatus) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, NctProbabilityCommand,
     ::testing::Values(
-        CliCase{{"3.0", "10", "3.0"}, "0.472762909901227\n", "", 0},
-        CliCase{{"-2", "5", "1"}, "0.00589646228984229\n", "", 0},
-        CliCase{{" 1 ", "1", "0"}, "0.75\n", "", 0},
-        CliCase{{"3", "0", "3"}, "0\n", "自由度は１以上でないといけません。 df=   0.000\n", 0},
-        CliCase{{"5", "10", "12"}, "3.19585283911754E-6\n", "101回では収束しませんでした\n", 0},
-        CliCase{{"t", "10", "3"}, "", "t値には数値を入れてください\n", 1},
-        CliCase{{"3", "-1", "3"}, "", "dfには０以上の値を入れてください\n", 1},
-        CliCase{{"3", "10", "1,5"}, "", "deltaには数値を入れてください\n", 1},
-        CliCase{{"1e3000", "10", "3"}, "", "浮動小数点数のｵｰﾊﾞｰﾌﾛｰ.\n", 3},
-        CliCase{{"3", "10"}, "", usage, 2}, CliCase{{}, "", usage, 2}, CliCase{{"--batch", "x"}, "", usage, 2}),
-    cli_case_name);
+        CliCase{"Example", {"3.0", "10", "3.0"}, "0.472762909901227\n", "", 0},
+        CliCase{"NegativeT", {"-2", "5", "1"}, "0.00589646228984229\n", "", 0},
+        CliCase{"SpacesAroundNumber", {" 1 ", "1", "0"}, "0.75\n", "", 0},
+        CliCase{"ZeroDf", {"3", "0", "3"}, "0\n", "自由度は１以上でないといけません。 df=   0.000\n", 0},
+        CliCase{"NoConvergence", {"5", "10", "12"}, "3.19585283911754E-6\n", "101回では収束しませんでした\n", 0},
+        CliCase{"TNotANumber", {"t", "10", "3"}, "", "t値には数値を入れてください\n", 1},
+        CliCase{"NegativeDf", {"3", "-1", "3"}, "", "dfには０以上の値を入れてください\n", 1},
+        CliCase{"DeltaNotANumber", {"3", "10", "1,5"}, "", "deltaには数値を入れてください\n", 1},
+        CliCase{"Overflow", {"1e3000", "10", "3"}, "", "浮動小数点数のｵｰﾊﾞｰﾌﾛｰ.\n", 3},
+        CliCase{"TextsAfterDoubleDash", {"--", "-2", "5", "1"}, "0.00589646228984229\n", "", 0},
+        CliCase{
+            "TwoTexts", {"3", "10"}, "", "nct-probability: expected the three texts T DF DELTA, got 2\n" + usage, 2},
+        CliCase{"NoArguments", {}, "", "nct-probability: expected the three texts T DF DELTA, got 0\n" + usage, 2},
+        CliCase{"BatchWithText",
+                {"--batch", "x"},
+                "",
+                "nct-probability: --batch reads T DF DELTA from standard input and takes no other arguments\n" + usage,
+                2},
+        CliCase{"UnknownOption", {"--precision", "3", "10", "3"}, "", "nct-probability: unknown option --precision\n" + usage, 2},
+        CliCase{"ThreeArgumentsAreAlwaysTexts", {"--batch", "10", "3"}, "", "t値には数値を入れてください\n", 1},
+        CliCase{"Version", {"--version"}, "nct-probability (nct-calculator) 1.0.0\n", "", 0}),
+    [](const ::testing::TestParamInfo<CliCase>& info) { return info.param.name; });
 
-}  // namespace
-
-namespace {
-
-TEST(NctProbabilityBatch, OneOutputLineForEachNonBlankLineInOrder) {
-  const std::string input =
-      "3.0\t10\t3.0\n"
-      "\n"
-      "5 10 12\n"
-      "   \n"
-      "abc  1   1\n"
-      "3\t0\t3\n"
-      "1e3000 10 3\n"
-      "1 2 3 4\n"
-      "3,0\t10\n"
-      " -2\t5\t1 \r\n"
-      "0 4 1";  // no newline at the end
-  const std::string expected =
-      "3.0\t10\t3.0\t0.472762909901227\t\n"
-      "5\t10\t12\t3.19585283911754E-6\t101回では収束しませんでした\n"
-      "abc\t1\t1\t\tt値には数値を入れてください\n"
-      "3\t0\t3\t0\t自由度は１以上でないといけません。 df=   0.000\n"
-      "1e3000\t10\t3\t\t浮動小数点数のｵｰﾊﾞｰﾌﾛｰ.\n"
-      "1\t2\t3\t\t1行には t値、df、delta の3つの値を入れてください\n"
-      "3,0\t10\t\t\tt値には数値を入れてください\n"
-      " -2\t5\t1 \t0.00589646228984229\t\n"
-      "0\t4\t1\t0.158655253931457\t\n";
-  const auto run = nct::testing::run_process(NCT_PROBABILITY_EXECUTABLE, {"--batch"}, {"LC_ALL=C"}, input);
-  EXPECT_EQ(run.standard_output, expected);
+TEST(NctProbabilityCommand, HelpGoesToStandardOutputWithSuccess) {
+  const auto run = run_process(NCT_PROBABILITY_EXECUTABLE, {"--help"}, {"LC_ALL=C"});
+  EXPECT_EQ(run.standard_output.substr(0, usage.size()), usage);
+  EXPECT_NE(run.standard_output.find("Exit status"), std::string::npos);
   EXPECT_EQ(run.standard_error, "");
-  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.exit_status, 0);
 }
 
-TEST(NctProbabilityBatch, RejectsAnOverlongLineWithoutKeepingIt) {
-  const std::string input = "1 1 0\n" + std::string(100000, '1') + "\n2 60 2\n";
-  const auto run = nct::testing::run_process(NCT_PROBABILITY_EXECUTABLE, {"--batch"}, {"LC_ALL=C"}, input);
-  EXPECT_EQ(run.standard_output, "1\t1\t0\t0.75\t\n\t\t\t\t1行が長すぎます\n2\t60\t2\t0.496700995286386\t\n");
-  EXPECT_EQ(run.exit_status, 1);
+struct BatchCase {
+  std::string name;
+  std::string input;
+  std::string standard_output;
+  int exit_status;
+};
+
+void PrintTo(const BatchCase& c, std::ostream* os) { *os << c.name; }
+
+// "3.0 10 3.0" padded with spaces to `size` bytes.
+std::string padded_example_line(std::size_t size) { return "3.0 10 3.0" + std::string(size - 10, ' '); }
+
+const std::string example_output = "3.0\t10\t3.0\t0.472762909901227\t\n";
+const std::string too_long_output = "\t\t\t\t1行が長すぎます\n";
+
+class NctProbabilityBatch : public ::testing::TestWithParam<BatchCase> {};
+
+TEST_P(NctProbabilityBatch, WritesLinesAndStatus) {
+  const BatchCase& c = GetParam();
+  const auto run = run_process(NCT_PROBABILITY_EXECUTABLE, {"--batch"}, {"LC_ALL=C"}, c.input);
+  EXPECT_TRUE(run.standard_output == c.standard_output) << run.standard_output.substr(0, 300);
+  EXPECT_EQ(run.standard_error, "");
+  EXPECT_EQ(run.exit_status, c.exit_status);
 }
 
-TEST(NctProbabilityBatch, ManyChunksKeepInputOrderAndMatchSingleEvaluations) {
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NctProbabilityBatch,
+    ::testing::Values(
+        BatchCase{"OneOutputLineForEachNonBlankLineInOrder",
+                  "3.0\t10\t3.0\n"
+                  "\n"
+                  "5 10 12\n"
+                  "   \n"
+                  "abc  1   1\n"
+                  "3\t0\t3\n"
+                  "1e3000 10 3\n"
+                  "1 2 3 4\n"
+                  "3,0\t10\n"
+                  " -2\t5\t1 \r\n"
+                  "0 4 1",  // no newline at the end
+                  "3.0\t10\t3.0\t0.472762909901227\t\n"
+                  "5\t10\t12\t3.19585283911754E-6\t101回では収束しませんでした\n"
+                  "abc\t1\t1\t\tt値には数値を入れてください\n"
+                  "3\t0\t3\t0\t自由度は１以上でないといけません。 df=   0.000\n"
+                  "1e3000\t10\t3\t\t浮動小数点数のｵｰﾊﾞｰﾌﾛｰ.\n"
+                  "1\t2\t3\t\t1行には t値、df、delta の3つの値を入れてください\n"
+                  "3,0\t10\t\t\tt値には数値を入れてください\n"
+                  " -2\t5\t1 \t0.00589646228984229\t\n"
+                  "0\t4\t1\t0.158655253931457\t\n",
+                  1},
+        BatchCase{"RejectsAnOverlongLineWithoutKeepingIt", "1 1 0\n" + std::string(100000, '1') + "\n2 60 2\n",
+                  "1\t1\t0\t0.75\t\n" + too_long_output + "2\t60\t2\t0.496700995286386\t\n", 1},
+        BatchCase{"EmptyFieldsAfterTheThirdAreIgnored", "3.0\t10\t3.0\t\n3.0\t10\t3.0\t\t \n",
+                  example_output + example_output, 0},
+        BatchCase{"AFourthValueAfterATabIsRejected", "3\t10\t3\t1\n",
+                  "3\t10\t3\t\t1行には t値、df、delta の3つの値を入れてください\n", 1},
+        BatchCase{"ByteOrderMarkAtTheStartIsDropped",
+                  "\xEF\xBB\xBF"
+                  "3.0 10 3.0\n",
+                  example_output, 0},
+        BatchCase{"ByteOrderMarkLaterIsText",
+                  "3.0 10 3.0\n\xEF\xBB\xBF"
+                  "3 1 1\n",
+                  example_output + "\xEF\xBB\xBF"
+                                   "3\t1\t1\t\tt値には数値を入れてください\n",
+                  1},
+        BatchCase{"LfLineOfTheLimitIsAccepted", padded_example_line(65536) + "\n", example_output, 0},
+        BatchCase{"CrLfLineOfTheLimitIsAccepted", padded_example_line(65536) + "\r\n", example_output, 0},
+        BatchCase{"LastLineOfTheLimitWithoutNewlineIsAccepted", padded_example_line(65536), example_output, 0},
+        BatchCase{"LineOverTheLimitIsRejected", padded_example_line(65537) + "\r\n3.0 10 3.0\n",
+                  too_long_output + example_output, 1},
+        BatchCase{
+            "LongBlankLinesAreSkipped",
+            std::string(100000, ' ') + "\n" + std::string(70000, '\t') + "\r\n3.0 10 3.0\n" + std::string(80000, ' '),
+            example_output, 0},
+        BatchCase{"FaultedLineGivesStatusThree", "1e3000 10 3\n3.0 10 3.0\n",
+                  "1e3000\t10\t3\t\t浮動小数点数のｵｰﾊﾞｰﾌﾛｰ.\n" + example_output, 3},
+        BatchCase{"RejectedLineOutranksFaultedLine", "1e3000 10 3\nx 1 1\n",
+                  "1e3000\t10\t3\t\t浮動小数点数のｵｰﾊﾞｰﾌﾛｰ.\nx\t1\t1\t\tt値には数値を入れてください\n", 1},
+        BatchCase{"EmptyInput", "", "", 0}),
+    [](const ::testing::TestParamInfo<BatchCase>& info) { return info.param.name; });
+
+TEST(NctProbabilityBatchChunks, ManyChunksKeepInputOrderAndMatchSingleEvaluations) {
   const char* ts[] = {"-3", "0.5", "2", "10"};
   const char* dfs[] = {"0.5", "2.5", "41", "1000", "0"};
   const char* deltas[] = {"-2", "0", "1", "3", "12"};
@@ -108,14 +169,156 @@ TEST(NctProbabilityBatch, ManyChunksKeepInputOrderAndMatchSingleEvaluations) {
     lines.push_back(std::string(ts[i % 4]) + '\t' + dfs[(i / 4) % 5] + '\t' + deltas[(i / 20) % 5]);
     input += lines.back() + '\n';
   }
-  const auto run = nct::testing::run_process(NCT_PROBABILITY_EXECUTABLE, {"--batch"}, {"LC_ALL=C"}, input);
+  const auto run = run_process(NCT_PROBABILITY_EXECUTABLE, {"--batch"}, {"LC_ALL=C"}, input);
   ASSERT_EQ(run.exit_status, 0);
   std::string expected;
   for (const std::string& line : lines) {
-    bool rejected = false;
-    expected += nct::cli::evaluate_batch_line(line, rejected) + '\n';
+    expected += nct::cli::evaluate_batch_line(line, nct::cli::evaluate_probability).text + '\n';
   }
   EXPECT_TRUE(run.standard_output == expected) << "batch output differs from single evaluations";
 }
+
+// Broken streams: a message naming the stream and the system's reason, and the stream's status.
+struct StreamCase {
+  std::string name;
+  std::vector<std::string> arguments;
+  ChildStreams streams;
+  std::string standard_error;
+  int exit_status;
+};
+
+void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
+
+class NctProbabilityStreams : public ::testing::TestWithParam<StreamCase> {};
+
+TEST_P(NctProbabilityStreams, ReportsTheFailureAndItsStatus) {
+  const StreamCase& c = GetParam();
+  ChildProcess child(NCT_PROBABILITY_EXECUTABLE, c.arguments, {"LC_ALL=C"}, c.streams);
+  const auto run = child.wait();
+  EXPECT_EQ(run.standard_error, c.standard_error);
+  EXPECT_EQ(run.exit_status, c.exit_status);
+}
+
+ChildStreams make_streams(ChildStreams::Input input, std::string input_text, ChildStreams::Output output,
+                          std::string output_path = {}) {
+  ChildStreams streams;
+  streams.input = input;
+  streams.input_text = std::move(input_text);
+  streams.output = output;
+  streams.output_path = std::move(output_path);
+  return streams;
+}
+
+const ChildStreams full_output =
+    make_streams(ChildStreams::Input::text, "3.0 10 3.0\n", ChildStreams::Output::file, "/dev/full");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NctProbabilityStreams,
+    ::testing::Values(StreamCase{"BatchFromClosedInput",
+                                 {"--batch"},
+                                 make_streams(ChildStreams::Input::closed, "", ChildStreams::Output::captured),
+                                 "nct-probability: cannot read standard input: Bad file descriptor\n",
+                                 4},
+                      StreamCase{"BatchFromDirectory",
+                                 {"--batch"},
+                                 make_streams(ChildStreams::Input::file, "/", ChildStreams::Output::captured),
+                                 "nct-probability: cannot read standard input: Is a directory\n",
+                                 4},
+                      StreamCase{"BatchToFullDevice",
+                                 {"--batch"},
+                                 full_output,
+                                 "nct-probability: cannot write standard output: No space left on device\n",
+                                 5},
+                      StreamCase{"SingleToFullDevice",
+                                 {"3.0", "10", "3.0"},
+                                 full_output,
+                                 "nct-probability: cannot write standard output: No space left on device\n",
+                                 5},
+                      StreamCase{"SingleToClosedOutput",
+                                 {"3.0", "10", "3.0"},
+                                 make_streams(ChildStreams::Input::text, "", ChildStreams::Output::closed),
+                                 "nct-probability: cannot write standard output: Bad file descriptor\n",
+                                 5},
+                      StreamCase{"HelpToFullDevice",
+                                 {"--help"},
+                                 full_output,
+                                 "nct-probability: cannot write standard output: No space left on device\n",
+                                 5}),
+    [](const ::testing::TestParamInfo<StreamCase>& info) { return info.param.name; });
+
+// Feeds "3.0 10 3.0" lines to the child's input until it stops reading.
+std::jthread feed_example_lines(ChildProcess& child) {
+  return std::jthread([&child] {
+    const std::string lines = [] {
+      std::string text;
+      for (int i = 0; i < 100; ++i) {
+        text += "3.0 10 3.0\n";
+      }
+      return text;
+    }();
+    while (child.write_input(lines)) {
+    }
+  });
+}
+
+const ChildStreams piped = make_streams(ChildStreams::Input::pipe, "", ChildStreams::Output::pipe);
+
+TEST(NctProbabilityBatchStreams, ReaderClosingEarlyWithSigpipeIgnoredEndsTheBatch) {
+  ChildStreams streams = piped;
+  streams.sigpipe_ignored = true;
+  ChildProcess child(NCT_PROBABILITY_EXECUTABLE, {"--batch"}, {"LC_ALL=C"}, streams);
+  const std::jthread feeder = feed_example_lines(child);
+  EXPECT_EQ(child.read_output_line(answer_timeout), example_output);
+  child.close_output();
+  const auto run = child.wait();
+  EXPECT_EQ(run.standard_error, "nct-probability: cannot write standard output: Broken pipe\n");
+  EXPECT_EQ(run.exit_status, 5);
+}
+
+TEST(NctProbabilityBatchStreams, ReaderClosingEarlyEndsTheBatchBySigpipe) {
+  ChildProcess child(NCT_PROBABILITY_EXECUTABLE, {"--batch"}, {"LC_ALL=C"}, piped);
+  const std::jthread feeder = feed_example_lines(child);
+  EXPECT_EQ(child.read_output_line(answer_timeout), example_output);
+  child.close_output();
+  const auto run = child.wait();
+  EXPECT_EQ(run.standard_error, "");
+  EXPECT_EQ(run.exit_status, 128 + SIGPIPE);
+}
+
+TEST(NctProbabilityBatchStreams, SlowInputIsAnsweredLineByLine) {
+  ChildProcess child(NCT_PROBABILITY_EXECUTABLE, {"--batch"}, {"LC_ALL=C"}, piped);
+  for (const auto& [line, answer] : {std::pair{"3.0 10 3.0\n", example_output},
+                                     std::pair{"x 1 1\n", std::string("x\t1\t1\t\tt値には数値を入れてください\n")},
+                                     std::pair{"1 1 0\n", std::string("1\t1\t0\t0.75\t\n")}}) {
+    ASSERT_TRUE(child.write_input(line));
+    EXPECT_EQ(child.read_output_line(answer_timeout), answer) << "no answer to " << line << "before more input";
+  }
+  child.close_input();
+  const auto run = child.wait();
+  EXPECT_EQ(run.standard_output, "");
+  EXPECT_EQ(run.exit_status, 1);
+}
+
+class NctProbabilityBatchSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(NctProbabilityBatchSignal, StopsAfterAWholeLineWithTheSignalsStatus) {
+  ChildProcess child(NCT_PROBABILITY_EXECUTABLE, {"--batch"}, {"LC_ALL=C"}, piped);
+  const std::jthread feeder = feed_example_lines(child);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(child.read_output_line(answer_timeout), example_output);
+  }
+  child.send_signal(GetParam());
+  const auto run = child.wait();
+  EXPECT_EQ(run.exit_status, 128 + GetParam());
+  ASSERT_EQ(run.standard_output.size() % example_output.size(), 0U) << "a cut last line";
+  for (std::size_t at = 0; at < run.standard_output.size(); at += example_output.size()) {
+    ASSERT_EQ(run.standard_output.substr(at, example_output.size()), example_output);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, NctProbabilityBatchSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(sigabbrev_np(info.param));
+                         });
 
 }  // namespace
