@@ -369,13 +369,7 @@ void MainWindowTest::example_computes_with_the_locale_separator() {
 void MainWindowTest::window_lies_inside_the_available_screen() {
   QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
   const QRect area = form_->screen()->availableGeometry();
-  QTRY_VERIFY2(area.contains(form_->frameGeometry()), qPrintable(QString("frame %1,%2 %3x%4 in %5x%6")
-                                                                     .arg(form_->frameGeometry().x())
-                                                                     .arg(form_->frameGeometry().y())
-                                                                     .arg(form_->frameGeometry().width())
-                                                                     .arg(form_->frameGeometry().height())
-                                                                     .arg(area.width())
-                                                                     .arg(area.height())));
+  QTRY_VERIFY(area.contains(form_->frameGeometry()));
   // Along each axis the window keeps its described coordinate where that fits, and otherwise moves in
   // only to the screen's far edge.
   const QRect frame = form_->frameGeometry();
