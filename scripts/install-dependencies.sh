@@ -1,17 +1,30 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages, whatever this project needs to build, run and test and is not
-# installed yet. Safe to run any number of times: packages already present are left alone.
+# Installs, from Debian's packages, what this project needs and is not installed yet. Safe to run any
+# number of times: packages already present are left alone, and nothing is fetched when all are.
+#   usage: scripts/install-dependencies.sh [GROUP...]
+# Groups: window (build and start the calculator), checks (the tests, benchmarks, sanitizers, fuzzer,
+# static analysis and packaging), screenshot, accuracy-report, startup-benchmark (the scripts of the
+# same names). Without a group: window and checks, everything scripts/test.sh needs.
 set -euo pipefail
 
-packages=(
-  cmake g++ make pkg-config
-  googletest libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-  fonts-ipafont-gothic
-  clang libclang-rt-14-dev clang-tidy cppcheck
-  locales
-  librsvg2-bin desktop-file-utils appstream dpkg-dev file
+declare -A groups=(
+  [window]="cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+            fonts-ipafont-gothic librsvg2-bin"
+  [checks]="googletest libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
+            clang libclang-rt-14-dev clang-tidy cppcheck locales
+            desktop-file-utils appstream dpkg-dev file"
+  [screenshot]="xvfb xdotool imagemagick openbox"
+  [accuracy-report]="python3 python3-matplotlib"
+  [startup-benchmark]="python3 hyperfine"
 )
+
+[ $# -gt 0 ] || set -- window checks
+packages=()
+for group in "$@"; do
+  [ -n "${groups[$group]+set}" ] || { echo "unknown group '$group'; known: ${!groups[*]}" >&2; exit 2; }
+  read -r -d '' -a group_packages <<<"${groups[$group]}" || true  # every word of every line
+  packages+=("${group_packages[@]}")
+done
 
 missing=()
 for package in "${packages[@]}"; do
@@ -27,5 +40,5 @@ echo "Installing: ${missing[*]}"
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+"${sudo_cmd[@]}" apt-get update
+"${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}" </dev/null

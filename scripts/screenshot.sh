@@ -1,32 +1,50 @@
 #!/usr/bin/env bash
-# Takes docs/screenshot.png: the calculator under a real X server (Xvfb, Openbox for the frame) after the example button and
-# then the compute button were clicked with the mouse. Installs what it needs if missing.
+# Takes docs/screenshot.png: the calculator under a real X server (Xvfb on a free display, Openbox for
+# the frame) after the example button and then the compute button were clicked with the mouse.
+# Installs what it needs if missing. Waits for each step to be done, not for a fixed time.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${NCT_BUILD_DIR:-$root/build}
 "$root/scripts/build.sh" >/dev/null
-for package in xvfb xdotool imagemagick openbox; do
-  dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null | grep -qx installed ||
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$package" </dev/null >/dev/null
-done
+"$root/scripts/install-dependencies.sh" screenshot
 
-display=:77
-Xvfb "$display" -screen 0 640x400x24 -dpi 96 >/dev/null 2>&1 &
-xvfb_pid=$!
-trap 'kill "$calculator_pid" "$window_manager_pid" "$xvfb_pid" 2>/dev/null || true' EXIT
-sleep 1
-DISPLAY=$display openbox >/dev/null 2>&1 &
-window_manager_pid=$!
-sleep 1
-DISPLAY=$display LC_ALL=C.UTF-8 "$build_dir/window/nct-calculator" >/dev/null 2>&1 &
-calculator_pid=$!
-export DISPLAY=$display
-window=$(xdotool search --sync --name '非心ｔ分布確率' | head -1)
-sleep 1
-# Example button (80, 136, 75 × 25), then compute button (80, 104, 75 × 25), in window coordinates.
+work=$(mktemp -d)
+pids=()
+trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
+mkfifo "$work/display" "$work/window-manager"
+
+# Xvfb picks a free display and writes its number once it takes connections; Openbox runs its
+# start-up command once it manages the screen.
+Xvfb -displayfd 3 -screen 0 640x400x24 -dpi 96 3>"$work/display" >/dev/null 2>&1 &
+pids+=($!)
+read -r display_number <"$work/display"
+export DISPLAY=:$display_number
+openbox --startup "sh -c 'echo >$work/window-manager'" >/dev/null 2>&1 &
+pids+=($!)
+read -r _ <"$work/window-manager"
+LC_ALL=C.UTF-8 "$build_dir/window/nct-calculator" >/dev/null 2>&1 &
+pids+=($!)
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '非心ｔ分布確率' | head -1)
+
+# The result field (184, 104, 137 × 20 in the window) as drawn; no caret blinks there. Waits until it
+# differs from $1 and two looks 0.2 s apart agree, at most 30 s.
+result_field() { import -window "$window" -crop 137x20+184+104 rgb:- | md5sum; }
+wait_for_result_field_other_than() {
+  local previous current deadline=$((SECONDS + 30))
+  current=$(result_field)
+  until previous=$current && sleep 0.2 && current=$(result_field) &&
+    [ "$current" = "$previous" ] && [ "$current" != "$1" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || { echo "the result field did not settle" >&2; exit 1; }
+  done
+  echo "$current"
+}
+unpainted=$(import -window root -crop 137x20+0+0 rgb:- | md5sum)  # the empty screen's black
+before=$(wait_for_result_field_other_than "$unpainted")
+# Example button (80, 136, 75 × 25), then compute button (80, 104, 75 × 25), in window coordinates;
+# then the pointer leaves the buttons.
 xdotool mousemove --window "$window" 117 148 click 1
 xdotool mousemove --window "$window" 117 116 click 1
 xdotool mousemove --window "$window" 340 10
-sleep 1
+wait_for_result_field_other_than "$before" >/dev/null
 import -frame -window "$window" "$root/docs/screenshot.png"
 echo "wrote docs/screenshot.png"

@@ -6,8 +6,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${NCT_BUILD_DIR:-$root/build}
 "$root/scripts/build.sh" >/dev/null
-dpkg-query -W -f='${db:Status-Status}' hyperfine 2>/dev/null | grep -qx installed ||
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq hyperfine </dev/null >/dev/null
+"$root/scripts/install-dependencies.sh" startup-benchmark
 
 commands=("$build_dir/cli/nct-probability 3.0 10 3.0")
 names=("nct-probability")

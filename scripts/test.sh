@@ -5,13 +5,14 @@
 # non-zero status.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build_dir=${NCT_BUILD_DIR:-$root/build}
 jobs=$(nproc)
 
 step() { printf '\n== %s\n' "$*"; }
 
 step "build and test"
 "$root/scripts/build.sh"
-ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
+ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs"
 
 step "build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 NCT_BUILD_DIR="$root/build-sanitize" "$root/scripts/build.sh" -DNCT_SANITIZE=ON

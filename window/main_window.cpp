@@ -1,8 +1,14 @@
 #include "window/main_window.hpp"
 
+#include "platform/number_text.hpp"
 #include "platform/qt/application.hpp"
 #include "platform/qt/dialogs.hpp"
+#include "platform/qt/window_placement.hpp"
 #include "ui_main_window.h"
+
+#include <QKeyEvent>
+
+#include <string>
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()) {
   ui_->setupUi(this);
@@ -11,8 +17,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
   for (QLabel* label : {ui_->Label1, ui_->Label2, ui_->Label3}) {
     label->resize(label->size().expandedTo(label->sizeHint()));
   }
-  // The form's geometry is the client area; the window itself opens at 200, 107 on the screen.
+  // The form's geometry is the client area; the window itself opens at 200, 107 on the screen, or
+  // as near to it as keeps it on a small or strongly scaled screen.
   move(200, 107);
+  nct::platform::qt::keep_inside_screen_when_shown(*this);
+  for (QPushButton* button : {ui_->Button1, ui_->Button2}) {
+    button->installEventFilter(this);
+  }
 }
 
 TForm1::~TForm1() = default;
@@ -34,7 +45,11 @@ QLineEdit* TForm1::edit(nct::request::Field field) const {
 std::string TForm1::field_text(nct::request::Field field) const { return edit(field)->text().toStdString(); }
 
 void TForm1::set_field_text(nct::request::Field field, const std::string& text) {
-  edit(field)->setText(QString::fromStdString(text));
+  // A desktop edit field shows the start of a text that is set, not its end: a long result keeps its
+  // leading digits in view.
+  QLineEdit* field_edit = edit(field);
+  field_edit->setText(QString::fromStdString(text));
+  field_edit->setCursorPosition(0);
 }
 
 void TForm1::focus_field(nct::request::Field field) { edit(field)->setFocus(Qt::OtherFocusReason); }
@@ -49,7 +64,20 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::Button2Click() {
-  ui_->Edit1->setText("3.0");
-  ui_->Edit2->setText("10");
-  ui_->Edit3->setText("3.0");
+  const std::string three = "3" + std::string(nct::platform::decimal_separator()) + "0";
+  set_field_text(nct::request::Field::t, three);
+  set_field_text(nct::request::Field::degrees_of_freedom, "10");
+  set_field_text(nct::request::Field::delta, three);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    auto* button = qobject_cast<QPushButton*>(watched);
+    if (button != nullptr && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+      button->click();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }

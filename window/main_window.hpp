@@ -31,8 +31,13 @@ class TForm1 : public QWidget, public nct::request::CalculatorView {
  public slots:
   // The compute button: the request on the three fields; a fault is reported in an error box.
   void Button1Click();
-  // The example button: fills in t = 3.0, df = 10 and delta = 3.0, and nothing else.
+  // The example button: fills in t = 3.0, df = 10 and delta = 3.0, with the locale's decimal
+  // separator, and nothing else.
   void Button2Click();
+
+ protected:
+  // Return and keypad Enter press the focused button, as a dialog button does on most desktops.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QLineEdit* edit(nct::request::Field field) const;

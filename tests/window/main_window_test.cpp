@@ -4,11 +4,14 @@
 #include "platform/number_text.hpp"
 #include "platform/qt/application.hpp"
 
+#include <QClipboard>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
@@ -22,6 +25,8 @@ struct ShownBox {
   QString text;
   QMessageBox::Icon icon;
   bool centred_on_screen;
+  QString text_font_family;
+  int text_font_pixels;
 };
 
 // Closes every modal message box as soon as it is open, recording what it showed.
@@ -41,8 +46,9 @@ class MessageBoxCloser : public QObject {
     }
     const QRect screen = box->screen()->availableGeometry();
     const QPoint offset = box->frameGeometry().center() - screen.center();
+    const QFontInfo text_font(box->findChild<QLabel*>("qt_msgbox_label")->font());
     boxes.append({box->windowTitle(), box->text(), box->icon(),
-                  std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2});
+                  std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2, text_font.family(), text_font.pixelSize()});
     QCOMPARE(box->standardButtons(), QMessageBox::Ok);
     box->button(QMessageBox::Ok)->click();
   }
@@ -77,6 +83,15 @@ class MainWindowTest : public QObject {
   void bad_input_shows_its_message_and_focuses_its_field();
   void zero_degrees_of_freedom_shows_its_message_then_zero();
   void overflow_shows_the_error_box_and_keeps_the_result();
+  void long_result_shows_its_start_data();
+  void long_result_shows_its_start();
+  void return_and_enter_press_the_focused_button_data();
+  void return_and_enter_press_the_focused_button();
+  void example_computes_with_the_locale_separator_data();
+  void example_computes_with_the_locale_separator();
+  void window_lies_inside_the_available_screen();
+  void message_boxes_use_the_window_font_data();
+  void message_boxes_use_the_window_font();
 
  private:
   template <typename T>
@@ -86,6 +101,11 @@ class MainWindowTest : public QObject {
       qFatal("no component named %s", name);
     }
     return widget;
+  }
+  void type_inputs(const QString& t, const QString& df, const QString& delta) {
+    type_into("Edit1", t);
+    type_into("Edit2", df);
+    type_into("Edit3", delta);
   }
   void type_into(const char* edit, const QString& text) {
     auto* field = child<QLineEdit>(edit);
@@ -252,6 +272,137 @@ void MainWindowTest::overflow_shows_the_error_box_and_keeps_the_result() {
   click("Button2");
   click("Button1");
   QCOMPARE(child<QLineEdit>("Edit4")->text(), QString("0.472762909901227"));
+}
+
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static)
+void MainWindowTest::long_result_shows_its_start_data() {
+  QTest::addColumn<QString>("t");
+  QTest::addColumn<QString>("df");
+  QTest::addColumn<QString>("delta");
+  QTest::addColumn<QString>("result");
+  QTest::newRow("far lower tail") << "0" << "10" << "40" << "3.65589354091503E-350";
+  QTest::newRow("after the pass limit") << "5" << "10" << "12" << "3.19585283911754E-6";
+}
+
+void MainWindowTest::long_result_shows_its_start() {
+  QFETCH(QString, t);
+  QFETCH(QString, df);
+  QFETCH(QString, delta);
+  QFETCH(QString, result);
+  auto* field = child<QLineEdit>("Edit4");
+  field->clear();
+  field->grab();  // painting places the text in the field
+  const QRect start_of_empty_field = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+  type_inputs(t, df, delta);
+  click("Button1");
+  QCOMPARE(field->text(), result);
+  field->grab();
+  QCOMPARE(field->cursorPosition(), 0);
+  QCOMPARE(field->inputMethodQuery(Qt::ImCursorRectangle).toRect(), start_of_empty_field);  // not scrolled: the first digit is in view
+  field->selectAll();
+  field->copy();
+  QCOMPARE(QGuiApplication::clipboard()->text(), result);
+}
+
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static)
+void MainWindowTest::return_and_enter_press_the_focused_button_data() {
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("Return on compute") << "Button1" << int{Qt::Key_Return} << int{Qt::NoModifier} << "Edit4"
+                                     << "0.472762909901227";
+  QTest::newRow("keypad Enter on compute") << "Button1" << int{Qt::Key_Enter} << int{Qt::KeypadModifier} << "Edit4"
+                                           << "0.472762909901227";
+  QTest::newRow("Return on example") << "Button2" << int{Qt::Key_Return} << int{Qt::NoModifier} << "Edit1" << "3.0";
+  QTest::newRow("keypad Enter on example") << "Button2" << int{Qt::Key_Enter} << int{Qt::KeypadModifier} << "Edit1"
+                                           << "3.0";
+}
+
+void MainWindowTest::return_and_enter_press_the_focused_button() {
+  QFETCH(QString, button);
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+  QFETCH(QString, field);
+  QFETCH(QString, text);
+  type_inputs("3", "10", "3");
+  auto* pressed = child<QPushButton>(qPrintable(button));
+  const QSignalSpy clicks(pressed, &QPushButton::clicked);
+  // Tab from the field before the button, as a user reaches it.
+  QWidget* before = pressed->previousInFocusChain();
+  before->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(before, Qt::Key_Tab);
+  QCOMPARE(focused_name(), button);
+  QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+  QCOMPARE(clicks.count(), 1);
+  QCOMPARE(child<QLineEdit>(qPrintable(field))->text(), text);
+  QVERIFY(closer_->boxes.isEmpty());
+}
+
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static)
+void MainWindowTest::example_computes_with_the_locale_separator_data() {
+  QTest::addColumn<QString>("separator");
+  QTest::addColumn<QString>("three");
+  QTest::addColumn<QString>("result");
+  QTest::newRow("full stop") << "." << "3.0" << "0.472762909901227";
+  QTest::newRow("comma") << "," << "3,0" << "0,472762909901227";
+}
+
+void MainWindowTest::example_computes_with_the_locale_separator() {
+  QFETCH(QString, separator);
+  QFETCH(QString, three);
+  QFETCH(QString, result);
+  const nct::platform::ScopedDecimalSeparator locale_separator(separator.toStdString());
+  click("Button2");
+  QCOMPARE(child<QLineEdit>("Edit1")->text(), three);
+  QCOMPARE(child<QLineEdit>("Edit2")->text(), QString("10"));
+  QCOMPARE(child<QLineEdit>("Edit3")->text(), three);
+  click("Button1");
+  QCOMPARE(child<QLineEdit>("Edit4")->text(), result);
+  QVERIFY(closer_->boxes.isEmpty());
+}
+
+// CTest runs this once as it is and once at QT_SCALE_FACTOR=2, where the window does not fit at its
+// described position.
+void MainWindowTest::window_lies_inside_the_available_screen() {
+  QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  const QRect area = form_->screen()->availableGeometry();
+  QTRY_VERIFY(area.contains(form_->frameGeometry()));
+  // Along each axis the window keeps its described coordinate where that fits, and otherwise moves in
+  // only to the screen's far edge.
+  const QRect frame = form_->frameGeometry();
+  const QPoint described(200, 107);
+  if (described.x() + frame.width() <= area.right() + 1) {
+    QCOMPARE(frame.x(), described.x());
+  } else {
+    QCOMPARE(frame.right(), area.right());
+  }
+  if (described.y() + frame.height() <= area.bottom() + 1) {
+    QCOMPARE(frame.y(), described.y());
+  } else {
+    QCOMPARE(frame.bottom(), area.bottom());
+  }
+}
+
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static)
+void MainWindowTest::message_boxes_use_the_window_font_data() {
+  QTest::addColumn<QString>("t");
+  QTest::addColumn<int>("icon");
+  QTest::newRow("message") << "abc" << int{QMessageBox::NoIcon};
+  QTest::newRow("error") << "1e3000" << int{QMessageBox::Critical};
+}
+
+void MainWindowTest::message_boxes_use_the_window_font() {
+  QFETCH(QString, t);
+  QFETCH(int, icon);
+  type_inputs(t, "10", "3");
+  click("Button1");
+  QCOMPARE(closer_->boxes.size(), 1);
+  QCOMPARE(int{closer_->boxes[0].icon}, icon);
+  const QFontInfo window_font(child<QLabel>("Label2")->font());
+  QCOMPARE(closer_->boxes[0].text_font_family, window_font.family());
+  QCOMPARE(closer_->boxes[0].text_font_pixels, window_font.pixelSize());
 }
 
 int main(int argc, char** argv) {
