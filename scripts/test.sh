@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the unit, end-to-end and window tests, the
-# same suite again under AddressSanitizer and UndefinedBehaviorSanitizer, a short fuzzing run on the
+# same suite again under AddressSanitizer and UndefinedBehaviorSanitizer (less the replay of the
+# calculator's recorded texts: thousands of processes, each slow to start under the sanitizers, that
+# check what the first build already checked), a short fuzzing run on the
 # seed corpus, static analysis, and a check of the Debian package. Any failure stops it with a
 # non-zero status.
 set -euo pipefail
@@ -16,7 +18,7 @@ ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs"
 
 step "build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 NCT_BUILD_DIR="$root/build-sanitize" "$root/scripts/build.sh" -DNCT_SANITIZE=ON
-ctest --test-dir "$root/build-sanitize" --output-on-failure --parallel "$jobs"
+ctest --test-dir "$root/build-sanitize" --output-on-failure --parallel "$jobs" --exclude-regex '^calculator_texts$'
 
 step "fuzz the compute request for ${NCT_FUZZ_SECONDS:=60} s"
 fuzz_log="$root/build-fuzz.log"
