@@ -1,0 +1,23 @@
+// The integrals behind the accurate noncentral t routines, as logarithms.
+//
+// With S = √(V/df), V chi-square with df degrees of freedom, and X = ln S, whose density is
+//   ln f_X(x) = ln 2 + a ln a - ln Γ(a) - a h(2x),   a = df/2,   h(y) = e^y - 1 - y,
+// the noncentral t variable T = (Z + δ)/S has (Witkovský 2013, "A note on computing extreme tail
+// probabilities of the noncentral t distribution with large noncentrality parameter", Acta Univ.
+// Palacki. Olomuc., Fac. rer. nat., Mathematica 52(2))
+//   P(T <= t) = E Φ(t S - δ),   P(T > t) = E Φ(δ - t S),
+//   f(t) = E S φ(t S - δ),      ∂P(T <= t)/∂δ = -E φ(t S - δ).
+// Each is an integral over x of a positive integrand whose logarithm has exactly one maximum (its
+// derivative changes sign once), so it is evaluated as ln ∫ = M + ln ∫ exp(L(x) - M) dx with M the
+// maximum, which stays finite far below the long double range.
+#pragma once
+
+namespace nct::accurate::detail {
+
+// ln E Φ(u S - v) for df > 0 finite, u and v finite.
+long double log_normal_cdf_mean(long double u, long double v, long double df);
+
+// ln E S^power φ(t S - δ) for power 0 or 1, df > 0 finite, t and δ finite.
+long double log_normal_density_mean(int power, long double t, long double df, long double delta);
+
+}  // namespace nct::accurate::detail

@@ -1,0 +1,85 @@
+// Tails, their logarithms and the density (see integrals.hpp for the method).
+#include "accurate/noncentral_t.hpp"
+
+#include "accurate/integrals.hpp"
+#include "accurate/normal.hpp"
+
+#include <cmath>
+#include <limits>
+
+namespace nct::accurate {
+namespace {
+
+constexpr long double infinity = std::numeric_limits<long double>::infinity();
+constexpr long double not_a_number = std::numeric_limits<long double>::quiet_NaN();
+constexpr long double log_half = -0.693147180559945309417232121458176568L;
+
+constexpr Result invalid{not_a_number, Status::invalid_argument};
+
+bool valid_shape(long double df, long double delta) {
+  return df > 0 && std::fabs(delta) <= max_noncentrality;
+}
+
+// ln P(T <= t) (upper false) or ln P(T > t) (upper true) for valid arguments.
+long double log_tail(bool upper, long double t, long double df, long double delta) {
+  const long double u = upper ? -t : t;
+  const long double v = upper ? -delta : delta;
+  if (std::isinf(t)) {
+    return u > 0 ? 0 : -infinity;
+  }
+  if (t == 0) {
+    return detail::log_normal_cdf(-v, 0, false).log_cdf;
+  }
+  if (std::isinf(df)) {
+    // the normal limit Φ(u - v), with u - v kept exactly
+    const detail::Sum2 z = detail::two_sum(u, -v);
+    return detail::log_normal_cdf(z.head, z.tail, false).log_cdf;
+  }
+  return detail::log_normal_cdf_mean(u, v, df);
+}
+
+// ln of a tail, through log1p of the other tail when this one exceeds 1/2 (where ln P is small and
+// M + ln ∫ would carry only absolute accuracy).
+Result log_tail_result(bool upper, long double t, long double df, long double delta) {
+  if (std::isnan(t) || !valid_shape(df, delta)) {
+    return invalid;
+  }
+  const long double log_p = log_tail(upper, t, df, delta);
+  if (log_p > log_half) {
+    return {std::log1p(-std::exp(log_tail(!upper, t, df, delta))), Status::ok};
+  }
+  return {log_p, Status::ok};
+}
+
+Result tail_result(bool upper, long double t, long double df, long double delta) {
+  if (std::isnan(t) || !valid_shape(df, delta)) {
+    return invalid;
+  }
+  return {std::fmin(1.0L, std::exp(log_tail(upper, t, df, delta))), Status::ok};
+}
+
+}  // namespace
+
+Result lower_tail(long double t, long double df, long double delta) { return tail_result(false, t, df, delta); }
+Result upper_tail(long double t, long double df, long double delta) { return tail_result(true, t, df, delta); }
+Result log_lower_tail(long double t, long double df, long double delta) {
+  return log_tail_result(false, t, df, delta);
+}
+Result log_upper_tail(long double t, long double df, long double delta) {
+  return log_tail_result(true, t, df, delta);
+}
+
+Result density(long double t, long double df, long double delta) {
+  if (std::isnan(t) || !valid_shape(df, delta)) {
+    return invalid;
+  }
+  if (std::isinf(t)) {
+    return {0, Status::ok};
+  }
+  if (std::isinf(df)) {
+    return {std::exp(detail::log_normal_density(t - delta, 0)), Status::ok};
+  }
+  return {std::exp(detail::log_normal_density_mean(1, t, df, delta)), Status::ok};
+}
+
+}  // namespace nct::accurate
