@@ -115,16 +115,9 @@ Sum2 affine_of_exp(long double u, long double v, const ExpPoint& p) {
   return renormalise(sum.head, sum.tail + (constant.tail + product.low));
 }
 
-// The value of ∫ exp(L) dx as exp(log_scale) · sum.
-struct ScaledIntegral {
-  long double log_scale;
-  long double sum;
-  long double log_value() const { return log_scale + std::log(sum); }
-};
-
 // ∫ exp(L(x)) dx for L with a single maximum at (or near) x_max and curvature scale sigma there.
 template <class LogIntegrand>
-ScaledIntegral integrate(const LogIntegrand& log_integrand, long double x_max, long double sigma) {
+ScaledValue integrate(const LogIntegrand& log_integrand, long double x_max, long double sigma) {
   const long double top = log_integrand(x_max);
   if (!std::isfinite(top)) {
     return {top, 1};
@@ -229,7 +222,17 @@ long double curvature_scale(long double second_derivative) {
 
 }  // namespace
 
-long double log_normal_cdf_mean(long double u, long double v, long double df) {
+long double ScaledValue::log() const { return log_scale + std::log(factor); }
+
+long double ScaledValue::value() const {
+  constexpr long double lowest_safe_scale = -11350;  // e^-11350 is still a normal long double
+  if (log_scale > lowest_safe_scale) {
+    return std::exp(log_scale) * factor;
+  }
+  return std::exp(log());
+}
+
+ScaledValue normal_cdf_mean(long double u, long double v, long double df) {
   const ChiLogDensity chi = chi_log_density(df);
   const auto log_integrand = [&](long double x) {
     const ExpPoint p = exp_point(x);
@@ -250,10 +253,10 @@ long double log_normal_cdf_mean(long double u, long double v, long double df) {
   const long double initial_step = std::fmin(1.0L, 1 / std::sqrt(4 * chi.a));
   const long double x_max = find_maximum(derivatives, 0, initial_step);
   const long double sigma = curvature_scale(derivatives(x_max).second);
-  return integrate(log_integrand, x_max, sigma).log_value();
+  return integrate(log_integrand, x_max, sigma);
 }
 
-long double log_normal_density_mean(int power, long double t, long double df, long double delta) {
+ScaledValue normal_density_mean(int power, long double t, long double df, long double delta) {
   const ChiLogDensity chi = chi_log_density(df);
   const long double k = power;
   const auto log_integrand = [&](long double x) {
@@ -270,7 +273,7 @@ long double log_normal_density_mean(int power, long double t, long double df, lo
   const long double rs = b >= 0 ? 0.5L * (b + big_h) : 2 * (c / (big_h - b));
   const long double x_max = std::log(rs) - std::log(r);
   const long double sigma = 1 / std::hypot(std::sqrt(c), rs);
-  return integrate(log_integrand, x_max, sigma).log_value();
+  return integrate(log_integrand, x_max, sigma);
 }
 
 }  // namespace nct::accurate::detail

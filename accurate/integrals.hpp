@@ -14,10 +14,20 @@
 
 namespace nct::accurate::detail {
 
-// ln E Φ(u S - v) for df > 0 finite, u and v finite.
-long double log_normal_cdf_mean(long double u, long double v, long double df);
+// A positive value exp(log_scale) · factor, factor of order 1: exp(log_scale) · factor keeps full
+// relative accuracy down to the smallest normal long double, and the logarithm is free of the
+// rounding |log_scale| · ulp that exp(log value) would add to the value.
+struct ScaledValue {
+  long double log_scale;
+  long double factor;
+  long double log() const;
+  long double value() const;
+};
 
-// ln E S^power φ(t S - δ) for power 0 or 1, df > 0 finite, t and δ finite.
-long double log_normal_density_mean(int power, long double t, long double df, long double delta);
+// E Φ(u S - v) for df > 0 finite, u and v finite.
+ScaledValue normal_cdf_mean(long double u, long double v, long double df);
+
+// E S^power φ(t S - δ) for power 0 or 1, df > 0 finite, t and δ finite.
+ScaledValue normal_density_mean(int power, long double t, long double df, long double delta);
 
 }  // namespace nct::accurate::detail

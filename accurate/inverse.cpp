@@ -169,7 +169,7 @@ Result noncentrality(long double t, long double df, long double p) {
   // P(T <= t) falls as δ grows: ln P_lower - ln q rises with -δ, ln P_upper - ln q rises with δ.
   const auto g = [&](long double delta) -> Evaluation {
     const long double log_slope = std::isinf(df) ? detail::log_normal_density(t - delta, 0)
-                                                 : detail::log_normal_density_mean(0, t, df, delta);
+                                                 : detail::normal_density_mean(0, t, df, delta).log();
     if (small) {
       const long double log_p = log_lower_tail(t, df, delta).value;
       return {log_q - log_p, std::exp(log_slope - log_p)};

@@ -20,22 +20,22 @@ bool valid_shape(long double df, long double delta) {
   return df > 0 && std::fabs(delta) <= max_noncentrality;
 }
 
-// ln P(T <= t) (upper false) or ln P(T > t) (upper true) for valid arguments.
-long double log_tail(bool upper, long double t, long double df, long double delta) {
+// P(T <= t) (upper false) or P(T > t) (upper true) for valid arguments.
+detail::ScaledValue tail(bool upper, long double t, long double df, long double delta) {
   const long double u = upper ? -t : t;
   const long double v = upper ? -delta : delta;
   if (std::isinf(t)) {
-    return u > 0 ? 0 : -infinity;
+    return {u > 0 ? 0 : -infinity, 1};
   }
   if (t == 0) {
-    return detail::log_normal_cdf(-v, 0, false).log_cdf;
+    return {detail::log_normal_cdf(-v, 0, false).log_cdf, 1};
   }
   if (std::isinf(df)) {
     // the normal limit Φ(u - v), with u - v kept exactly
     const detail::Sum2 z = detail::two_sum(u, -v);
-    return detail::log_normal_cdf(z.head, z.tail, false).log_cdf;
+    return {detail::log_normal_cdf(z.head, z.tail, false).log_cdf, 1};
   }
-  return detail::log_normal_cdf_mean(u, v, df);
+  return detail::normal_cdf_mean(u, v, df);
 }
 
 // ln of a tail, through log1p of the other tail when this one exceeds 1/2 (where ln P is small and
@@ -44,9 +44,9 @@ Result log_tail_result(bool upper, long double t, long double df, long double de
   if (std::isnan(t) || !valid_shape(df, delta)) {
     return invalid;
   }
-  const long double log_p = log_tail(upper, t, df, delta);
+  const long double log_p = tail(upper, t, df, delta).log();
   if (log_p > log_half) {
-    return {std::log1p(-std::exp(log_tail(!upper, t, df, delta))), Status::ok};
+    return {std::log1p(-tail(!upper, t, df, delta).value()), Status::ok};
   }
   return {log_p, Status::ok};
 }
@@ -55,7 +55,7 @@ Result tail_result(bool upper, long double t, long double df, long double delta)
   if (std::isnan(t) || !valid_shape(df, delta)) {
     return invalid;
   }
-  return {std::fmin(1.0L, std::exp(log_tail(upper, t, df, delta))), Status::ok};
+  return {std::fmin(1.0L, tail(upper, t, df, delta).value()), Status::ok};
 }
 
 }  // namespace
@@ -79,7 +79,7 @@ Result density(long double t, long double df, long double delta) {
   if (std::isinf(df)) {
     return {std::exp(detail::log_normal_density(t - delta, 0)), Status::ok};
   }
-  return {std::exp(detail::log_normal_density_mean(1, t, df, delta)), Status::ok};
+  return {detail::normal_density_mean(1, t, df, delta).value(), Status::ok};
 }
 
 }  // namespace nct::accurate
