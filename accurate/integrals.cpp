@@ -23,7 +23,7 @@ constexpr int max_levels = 8;
 constexpr int max_nodes_per_side = 4000;
 constexpr long double max_y = 11000;  // e^y stays finite
 constexpr long double negligible_log_term = -64;  // e^-64 = 1.6e-28 of the central term
-constexpr long double agreement = 9.094947017729282379150390625e-13L;  // 2^-40
+constexpr long double agreement = 2.220446049250313080847263336181640625e-16L;  // 2^-52
 
 Sum2 renormalise(long double head, long double tail) {
   const long double sum = head + tail;
@@ -34,14 +34,18 @@ Sum2 renormalise(long double head, long double tail) {
 }
 
 // The log chi density of X = ln S around its peak: ln f_X(x) = log_peak - drop(x).
+// ln f_X(0) = ln 2 + ½ ln a - ln √(2π) - (Stirling's remainder) = ln √a + log_peak_rest: the ln √a,
+// large for large df, is applied as the factor √a after integration, where it cancels against the
+// width of the peak without rounding.
 struct ChiLogDensity {
   long double a;
-  long double log_peak;
+  long double log_peak_rest;
+  long double sqrt_a;
 };
 
 ChiLogDensity chi_log_density(long double df) {
   const long double a = 0.5L * df;
-  return {a, log_two - log_gamma_minus_stirling_leading(a)};
+  return {a, log_two - log_gamma_stirling_remainder(a), std::sqrt(a)};
 }
 
 // e^x as 1 + m (m = expm1 x) for x >= -1/2, where it keeps |x| ulps of e^x; as s = e^x below.
@@ -117,10 +121,11 @@ Sum2 affine_of_exp(long double u, long double v, const ExpPoint& p) {
 
 // ∫ exp(L(x)) dx for L with a single maximum at (or near) x_max and curvature scale sigma there.
 template <class LogIntegrand>
-ScaledValue integrate(const LogIntegrand& log_integrand, long double x_max, long double sigma) {
-  const long double top = log_integrand(x_max);
-  if (!std::isfinite(top)) {
-    return {top, 1};
+ScaledValue integrate(const LogIntegrand& log_integrand, long double x_max, long double sigma,
+                      long double prefactor) {
+  const Sum2 top = log_integrand(x_max);
+  if (!std::isfinite(top.head + top.tail)) {
+    return {top.head + top.tail, 0, 1};
   }
   // Terms exp(L(x(y)) - top) cosh y on the nodes y = ±(first + k·stride)·h, walking outward until
   // they are negligible against the central term 1.
@@ -135,7 +140,8 @@ ScaledValue integrate(const LogIntegrand& log_integrand, long double x_max, long
         const long double sinh_y = 0.5L * (e - inverse);
         const long double cosh_y = 0.5L * (e + inverse);
         const long double x = x_max + side * sigma * sinh_y;
-        const long double log_term = log_integrand(x) - top;
+        const Sum2 log_integrand_x = log_integrand(x);
+        const long double log_term = (log_integrand_x.head - top.head) + (log_integrand_x.tail - top.tail);
         // cosh y < e^y: the rest of the walk is negligible once L has fallen this far
         if (!(log_term + y >= negligible_log_term)) {
           break;
@@ -158,7 +164,7 @@ ScaledValue integrate(const LogIntegrand& log_integrand, long double x_max, long
       break;
     }
   }
-  return {top, sigma * estimate};
+  return {top.head, top.tail, (prefactor * sigma) * estimate};
 }
 
 // Safeguarded Newton for the one sign change (+ to -) of a log-integrand's derivative; derivatives(x)
@@ -222,12 +228,12 @@ long double curvature_scale(long double second_derivative) {
 
 }  // namespace
 
-long double ScaledValue::log() const { return log_scale + std::log(factor); }
+long double ScaledValue::log() const { return log_scale + (log_scale_rest + std::log(factor)); }
 
 long double ScaledValue::value() const {
-  constexpr long double lowest_safe_scale = -11350;  // e^-11350 is still a normal long double
+  constexpr long double lowest_safe_scale = -11340;  // e^-11340 is still a normal long double
   if (log_scale > lowest_safe_scale) {
-    return std::exp(log_scale) * factor;
+    return std::exp(log_scale) * (std::exp(log_scale_rest) * factor);
   }
   return std::exp(log());
 }
@@ -237,7 +243,8 @@ ScaledValue normal_cdf_mean(long double u, long double v, long double df) {
   const auto log_integrand = [&](long double x) {
     const ExpPoint p = exp_point(x);
     const Sum2 z = affine_of_exp(u, v, p);
-    return log_normal_cdf(z.head, z.tail, false).log_cdf + chi.log_peak - chi_drop(chi.a, p);
+    const LogNormalCdf log_cdf = log_normal_cdf(z.head, z.tail, false);
+    return Sum2{log_cdf.quadratic, log_cdf.rest + (chi.log_peak_rest - chi_drop(chi.a, p))};
   };
   // L'(x) = u s λ(z) - 2a (s² - 1), L''(x) = u s λ - (u s)² λ (λ + z) - 4a s², λ = φ/Φ at z = u s - v.
   const auto derivatives = [&](long double x) -> Derivatives {
@@ -253,7 +260,7 @@ ScaledValue normal_cdf_mean(long double u, long double v, long double df) {
   const long double initial_step = std::fmin(1.0L, 1 / std::sqrt(4 * chi.a));
   const long double x_max = find_maximum(derivatives, 0, initial_step);
   const long double sigma = curvature_scale(derivatives(x_max).second);
-  return integrate(log_integrand, x_max, sigma);
+  return integrate(log_integrand, x_max, sigma, chi.sqrt_a);
 }
 
 ScaledValue normal_density_mean(int power, long double t, long double df, long double delta) {
@@ -262,7 +269,8 @@ ScaledValue normal_density_mean(int power, long double t, long double df, long d
   const auto log_integrand = [&](long double x) {
     const ExpPoint p = exp_point(x);
     const Sum2 z = affine_of_exp(t, delta, p);
-    return k * x + log_normal_density(z.head, z.tail) + chi.log_peak - chi_drop(chi.a, p);
+    const Sum2 log_density = log_normal_density(z.head, z.tail);
+    return Sum2{log_density.head, log_density.tail + (k * x + (chi.log_peak_rest - chi_drop(chi.a, p)))};
   };
   // L'(x) = (k + 2a) + tδ s - (t² + 2a) s² has one positive root s; with r = √(t² + 2a), b = tδ/r,
   // C = k + 2a, H = √(b² + 4C): r s = (b + H)/2, and L'' = -(C + (r s)²) there.
@@ -273,7 +281,7 @@ ScaledValue normal_density_mean(int power, long double t, long double df, long d
   const long double rs = b >= 0 ? 0.5L * (b + big_h) : 2 * (c / (big_h - b));
   const long double x_max = std::log(rs) - std::log(r);
   const long double sigma = 1 / std::hypot(std::sqrt(c), rs);
-  return integrate(log_integrand, x_max, sigma);
+  return integrate(log_integrand, x_max, sigma, chi.sqrt_a);
 }
 
 }  // namespace nct::accurate::detail

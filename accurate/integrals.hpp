@@ -14,20 +14,25 @@
 
 namespace nct::accurate::detail {
 
-// A positive value exp(log_scale) · factor, factor of order 1: exp(log_scale) · factor keeps full
-// relative accuracy down to the smallest normal long double, and the logarithm is free of the
-// rounding |log_scale| · ulp that exp(log value) would add to the value.
+// A positive value exp(log_scale + log_scale_rest) · factor, factor of order 1 and log_scale exact
+// (a rounded -z²/2): the value keeps full relative accuracy down to the smallest normal long double,
+// free of the rounding |log_scale| · ulp that exp(log value) would add.
 struct ScaledValue {
   long double log_scale;
+  long double log_scale_rest;
   long double factor;
   long double log() const;
   long double value() const;
 };
 
-// E Φ(u S - v) for df > 0 finite, u and v finite.
+// From this df on S = 1 to far beyond long double precision (its spread is 1/√(2 df) < 1e-2450) and
+// T is Z + δ; the integrals' curvature 4a would overflow near the largest long double.
+inline bool is_normal_limit(long double df) { return df > 1.0e4900L; }
+
+// E Φ(u S - v) for 0 < df <= 1e4900, u and v finite.
 ScaledValue normal_cdf_mean(long double u, long double v, long double df);
 
-// E S^power φ(t S - δ) for power 0 or 1, df > 0 finite, t and δ finite.
+// E S^power φ(t S - δ) for power 0 or 1, 0 < df <= 1e4900, t and δ finite.
 ScaledValue normal_density_mean(int power, long double t, long double df, long double delta);
 
 }  // namespace nct::accurate::detail

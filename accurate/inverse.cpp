@@ -40,6 +40,8 @@ Root solve_increasing(const Function& g, long double x0, long double low_limit, 
                       long double search_step) {
   long double lo = low_limit;
   long double hi = high_limit;
+  long double g_lo = 0;
+  long double g_hi = 0;
   bool lo_known = false;
   bool hi_known = false;
   long double x = std::fmin(std::fmax(x0, low_limit), high_limit);
@@ -50,22 +52,32 @@ Root solve_increasing(const Function& g, long double x0, long double low_limit, 
     }
     if (e.value < 0) {
       lo = x;
+      g_lo = e.value;
       lo_known = true;
       if (x == high_limit) {
         return {x, false};
       }
     } else {
       hi = x;
+      g_hi = e.value;
       hi_known = true;
       if (x == low_limit) {
         return {x, false};
       }
     }
     long double next = x - e.value / e.slope;
+    if (std::fabs(next - x) <= step_tolerance * std::fabs(x) && next >= lo && next <= hi) {
+      return {next, true};  // within rounding of the root: further steps only follow the noise in g
+    }
     const bool newton_inside = e.slope > 0 && std::isfinite(next) && next > lo && next < hi;
     if (!newton_inside) {
       if (lo_known && hi_known) {
-        next = 0.5L * (lo + hi);
+        // a Newton step that leaves the bracket (often by rounding, next to the root): secant, else
+        // bisection
+        next = lo - g_lo * ((hi - lo) / (g_hi - g_lo));
+        if (!(next > lo && next < hi)) {
+          next = 0.5L * (lo + hi);
+        }
       } else {
         next = e.value < 0 ? std::fmin(x + search_step, high_limit) : std::fmax(x - search_step, low_limit);
         search_step *= 4;
@@ -76,7 +88,8 @@ Root solve_increasing(const Function& g, long double x0, long double low_limit, 
       search_step *= 4;
     }
     if (std::fabs(next - x) <= step_tolerance * std::fabs(next) ||
-        std::fabs(next - x) <= std::numeric_limits<long double>::min()) {
+        std::fabs(next - x) <= std::numeric_limits<long double>::min() ||
+        (lo_known && hi_known && hi - lo <= step_tolerance * std::fabs(next))) {
       return {next, true};
     }
     x = next;
@@ -122,7 +135,7 @@ Result quantile(bool upper, long double p, long double df, long double delta) {
   const long double q = small ? p : 1 - p;
   const long double log_q = std::log(q);
   const long double z_lower = use_upper ? -rough_normal_quantile(log_q) : rough_normal_quantile(log_q);
-  const long double t0 = std::isinf(df) ? delta + z_lower : approximate_quantile(z_lower, df, delta);
+  const long double t0 = detail::is_normal_limit(df) ? delta + z_lower : approximate_quantile(z_lower, df, delta);
   const auto g = [&](long double w) -> Evaluation {
     const long double t = std::sinh(w);
     const Result log_p = use_upper ? log_upper_tail(t, df, delta) : log_lower_tail(t, df, delta);
@@ -162,13 +175,14 @@ Result noncentrality(long double t, long double df, long double p) {
   const long double log_q = std::log(q);
   const long double z = small ? rough_normal_quantile(log_q) : -rough_normal_quantile(log_q);
   long double delta0 = t - z;
-  if (!std::isinf(df)) {
+  if (!detail::is_normal_limit(df)) {
     delta0 = t * (1 - 1 / (4 * df)) - z * std::sqrt(1 + t * t / (2 * df));
   }
   delta0 = std::isfinite(delta0) ? delta0 : std::copysign(max_noncentrality, delta0);
   // P(T <= t) falls as δ grows: ln P_lower - ln q rises with -δ, ln P_upper - ln q rises with δ.
   const auto g = [&](long double delta) -> Evaluation {
-    const long double log_slope = std::isinf(df) ? detail::log_normal_density(t - delta, 0)
+    const detail::Sum2 normal = detail::log_normal_density(t - delta, 0);
+    const long double log_slope = detail::is_normal_limit(df) ? normal.head + normal.tail
                                                  : detail::normal_density_mean(0, t, df, delta).log();
     if (small) {
       const long double log_p = log_lower_tail(t, df, delta).value;

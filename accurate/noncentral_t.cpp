@@ -25,15 +25,17 @@ detail::ScaledValue tail(bool upper, long double t, long double df, long double 
   const long double u = upper ? -t : t;
   const long double v = upper ? -delta : delta;
   if (std::isinf(t)) {
-    return {u > 0 ? 0 : -infinity, 1};
+    return {u > 0 ? 0 : -infinity, 0, 1};
   }
   if (t == 0) {
-    return {detail::log_normal_cdf(-v, 0, false).log_cdf, 1};
+    const detail::LogNormalCdf log_cdf = detail::log_normal_cdf(-v, 0, false);
+    return {log_cdf.quadratic, log_cdf.rest, 1};
   }
-  if (std::isinf(df)) {
+  if (detail::is_normal_limit(df)) {
     // the normal limit Φ(u - v), with u - v kept exactly
     const detail::Sum2 z = detail::two_sum(u, -v);
-    return {detail::log_normal_cdf(z.head, z.tail, false).log_cdf, 1};
+    const detail::LogNormalCdf log_cdf = detail::log_normal_cdf(z.head, z.tail, false);
+    return {log_cdf.quadratic, log_cdf.rest, 1};
   }
   return detail::normal_cdf_mean(u, v, df);
 }
@@ -76,8 +78,10 @@ Result density(long double t, long double df, long double delta) {
   if (std::isinf(t)) {
     return {0, Status::ok};
   }
-  if (std::isinf(df)) {
-    return {std::exp(detail::log_normal_density(t - delta, 0)), Status::ok};
+  if (detail::is_normal_limit(df)) {
+    const detail::Sum2 z = detail::two_sum(t, -delta);
+    const detail::Sum2 log_density = detail::log_normal_density(z.head, z.tail);
+    return {std::exp(log_density.head) * std::exp(log_density.tail), Status::ok};
   }
   return {detail::normal_density_mean(1, t, df, delta).value(), Status::ok};
 }

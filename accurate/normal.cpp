@@ -65,11 +65,11 @@ LogNormalCdf log_normal_cdf(long double head, long double tail, bool want_hazard
     const long double ratio = mills_ratio(-head);
     const long double hazard = 1 / ratio;
     if (std::isinf(head)) {
-      return {-std::numeric_limits<long double>::infinity(), std::numeric_limits<long double>::infinity()};
+      return {-std::numeric_limits<long double>::infinity(), 0, std::numeric_limits<long double>::infinity()};
     }
     const TwoProduct square = two_product(head, head);
-    const long double small = (std::log(ratio) - log_sqrt_two_pi) + (tail * hazard - 0.5L * square.low);
-    return {small - 0.5L * square.high, hazard};
+    const long double rest = (std::log(ratio) - log_sqrt_two_pi) + (tail * hazard - 0.5L * square.low);
+    return {-0.5L * square.high, rest, hazard};
   }
   long double log_cdf = 0;
   long double cdf = 0;
@@ -83,24 +83,24 @@ LogNormalCdf log_normal_cdf(long double head, long double tail, bool want_hazard
   }
   if (want_hazard) {
     const long double hazard = head > 40 ? 0 : inverse_sqrt_two_pi * std::exp(-0.5L * head * head) / cdf;
-    return {log_cdf + tail * hazard, hazard};
+    return {0, log_cdf + tail * hazard, hazard};
   }
   // The tail is below ulp(head): the hazard it multiplies needs only a few digits, and the
   // Mills-ratio bound (√(z² + 8/π) - z)/2 (Sampford 1953) is within 6 % of it for z <= 0 and
   // below 1 for z > 0, where it only bounds a correction far below ulp(ln Φ) anyway.
   const long double rough_hazard = 0.5L * (std::sqrt(head * head + eight_over_pi) - head);
-  return {log_cdf + tail * rough_hazard, 0};
+  return {0, log_cdf + tail * rough_hazard, 0};
 }
 
-long double log_normal_density(long double head, long double tail) {
+Sum2 log_normal_density(long double head, long double tail) {
   const TwoProduct square = two_product(head, head);
-  return -0.5L * square.high - (0.5L * square.low + head * tail + log_sqrt_two_pi);
+  return {-0.5L * square.high, -(0.5L * square.low + head * tail + log_sqrt_two_pi)};
 }
 
-long double log_gamma_minus_stirling_leading(long double a) {
+long double log_gamma_stirling_remainder(long double a) {
   if (a < 16) {
     int sign = 0;
-    return ::lgammal_r(a, &sign) - a * std::log(a) + a;
+    return ::lgammal_r(a, &sign) - (a - 0.5L) * std::log(a) + a;
   }
   // Σ B_2k / (2k (2k-1) a^(2k-1)), k = 1..10: beyond 1e-21 relative for a >= 16.
   constexpr long double coefficients[] = {
@@ -113,7 +113,7 @@ long double log_gamma_minus_stirling_leading(long double a) {
   for (int k = 9; k >= 0; --k) {
     series = series * inverse_square + coefficients[k];
   }
-  return log_sqrt_two_pi - 0.5L * std::log(a) + series / a;
+  return log_sqrt_two_pi + series / a;
 }
 
 }  // namespace nct::accurate::detail

@@ -19,10 +19,15 @@ struct Sum2 {
 };
 Sum2 two_sum(long double a, long double b);
 
-// ln Φ(z) and the hazard φ(z)/Φ(z) at z = head + tail, |tail| well below ulp(head).
+// ln Φ(z) = quadratic + rest and the hazard φ(z)/Φ(z) at z = head + tail, |tail| well below
+// ulp(head). In the far lower tail quadratic = -head²/2 rounded to the nearest long double (exactly
+// what the two-product gives) and rest is of order ln |z|: differences of ln Φ at nearby arguments
+// then keep ulp accuracy of the difference, not of the (large) values.
 struct LogNormalCdf {
-  long double log_cdf;
+  long double quadratic;
+  long double rest;
   long double hazard;
+  long double log_cdf() const { return quadratic + rest; }
 };
 
 // Domain: any head (±infinity included), tail finite.
@@ -34,12 +39,13 @@ struct LogNormalCdf {
 // Measured: see tests/accurate (ln Φ within 2 ulps of mpmath on -1e4 <= z <= 40).
 LogNormalCdf log_normal_cdf(long double head, long double tail, bool want_hazard);
 
-// ln φ(head + tail) = -(head + tail)²/2 - ln √(2π), with the square as an exact two-product.
-long double log_normal_density(long double head, long double tail);
+// ln φ(head + tail) = -(head + tail)²/2 - ln √(2π) as head: -head²/2 rounded, plus tail: the rest,
+// with the square as an exact two-product.
+Sum2 log_normal_density(long double head, long double tail);
 
-// ln Γ(a) - a ln a + a = ln √(2π) - ½ ln a + (Stirling's remainder), for a > 0: the constant that keeps
+// ln Γ(a) - (a - ½) ln a + a = ln √(2π) + (Stirling's remainder), for a > 0: the constant that keeps
 // the log chi density free of cancellation for large degrees of freedom. Stirling's series
-// (Abramowitz & Stegun 6.1.40) for a >= 16, lgammal below.
-long double log_gamma_minus_stirling_leading(long double a);
+// (Abramowitz & Stegun 6.1.40) for a >= 16, without any logarithm; lgammal below.
+long double log_gamma_stirling_remainder(long double a);
 
 }  // namespace nct::accurate::detail
