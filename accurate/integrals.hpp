@@ -10,6 +10,13 @@
 // Each is an integral over x of a positive integrand whose logarithm has exactly one maximum (its
 // derivative changes sign once), so it is evaluated as ln ∫ = M + ln ∫ exp(L(x) - M) dx with M the
 // maximum, which stays finite far below the long double range.
+//
+// Measured against mpmath quadrature (40 digits) on 200 random points, t to ±3e3, df 0.01 to 1e12,
+// |δ| to 1000: largest relative error 3.8e-16 in the tails, logarithms and density, median 1e-19;
+// the largest errors are the conditioning of the decimal inputs rounded to long double (|z| ulp(δ)).
+// Known defect: df below about 1 with |δ| above about 100, where Φ(u s - v) switches within 1/|δ|
+// in x far from the chi peak, is under-resolved without the level test noticing: errors up to 2e-8
+// (e.g. t = -11.26, df = 0.0626, δ = -143.4).
 #pragma once
 
 namespace nct::accurate::detail {
