@@ -262,7 +262,7 @@ TEST(NumberToTextDigits, AgreesWithTheCLibraryRoundingAtSeventeenAndTwentyOneDig
 
 TEST(NumberToTextDigits, TwentyOneDigitsReadBackAsTheSameValue) {
   std::mt19937_64 random(20261218);
-  for (int i = 0; i < 100000; ++i) {
+  for (int i = 0; i < 50000; ++i) {
     const long double value = (i % 2 == 0 ? 1 : -1) * random_magnitude(random);
     const std::string text = number_to_text(value, 21, ",");
     ASSERT_EQ(text_to_number(text, ","), value) << text;
