@@ -3,7 +3,7 @@
 // comma locale. References: tanh-sinh and Gauss-Legendre quadrature at 40 digits over s = sqrt(V/df)
 // of E Φ(±(t s - δ)) and E s φ(t s - δ), agreeing to 1e-28; quantiles and delta by findroot on them;
 // the far tail ln P(T > 1e300; 40, 2) from P(S < u) = c u^df / df with E (Z + δ)₊^df by quadrature and
-// by the parabolic cylinder function.
+// by the parabolic cylinder function (scripts/accurate-cli-references.py prints them).
 #include <gtest/gtest.h>
 
 #include <cfenv>
