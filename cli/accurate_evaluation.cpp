@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/floating_point_guard.hpp"
-#include "platform/message_channel.hpp"
 #include "platform/number_text.hpp"
 
 namespace nct::cli {
@@ -75,22 +74,20 @@ LineEvaluation evaluate_accurate(const AccurateFunction& function, int digits, s
     }
     values.at(i) = input.value;
   }
-  try {
-    const platform::FloatingPointGuard guard;
-    const accurate::Result result = function.compute(values[0], values[1], values[2]);
-    platform::FloatingPointGuard::raise_pending_fault();
-    if (result.status != accurate::Status::ok) {
-      evaluation.messages.emplace_back(status_message(result.status));
-      evaluation.rejected = true;
-    } else if (!std::isfinite(result.value)) {
-      evaluation.messages.emplace_back(beyond_range_message);
-      evaluation.rejected = true;
-    } else {
-      evaluation.result = platform::number_to_text(result.value, digits);
-    }
-  } catch (const platform::FloatingPointFault& fault) {
-    evaluation.faulted = true;
-    evaluation.messages.push_back(platform::error_report_text(fault));
+  // The guard gives the routine the environment it is written for (round to nearest, full 64-bit
+  // significand) and restores the caller's afterwards. Its fault flags are not turned into faults:
+  // the routines may overflow harmlessly on the way (an exponential that is then only compared) and
+  // say through their status and value whether an answer exists.
+  const platform::FloatingPointGuard guard;
+  const accurate::Result result = function.compute(values[0], values[1], values[2]);
+  if (result.status != accurate::Status::ok) {
+    evaluation.messages.emplace_back(status_message(result.status));
+    evaluation.rejected = true;
+  } else if (!std::isfinite(result.value)) {
+    evaluation.messages.emplace_back(beyond_range_message);
+    evaluation.rejected = true;
+  } else {
+    evaluation.result = platform::number_to_text(result.value, digits);
   }
   return evaluation;
 }

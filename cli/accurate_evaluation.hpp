@@ -49,7 +49,7 @@ inline constexpr std::array accurate_functions{
 inline constexpr int default_result_digits = 17;
 inline constexpr int largest_result_digits = 21;  // enough to give back the same long double
 
-// Reads the three texts, computes `function` under a floating-point guard and writes its value with
+// Reads the three texts, computes `function` in a clean floating-point environment and writes its value with
 // `digits` significant digits; a text that cannot be used, or a result that does not exist, gives a
 // message and no result.
 LineEvaluation evaluate_accurate(const AccurateFunction& function, int digits, std::string_view first,

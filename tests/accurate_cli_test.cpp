@@ -252,8 +252,6 @@ struct OutcomeCase {
   std::string name;
   nct::accurate::Result (*compute)(long double, long double, long double);
   std::vector<std::string> messages;
-  bool rejected;
-  bool faulted;
 };
 
 void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
@@ -266,8 +264,8 @@ TEST_P(AccurateOutcome, HasNoNumberAndSaysWhy) {
   const auto evaluation = evaluate_accurate(stand_in, 17, "1", "1", "1");
   EXPECT_FALSE(evaluation.result.has_value());
   EXPECT_EQ(evaluation.messages, c.messages);
-  EXPECT_EQ(evaluation.rejected, c.rejected);
-  EXPECT_EQ(evaluation.faulted, c.faulted);
+  EXPECT_TRUE(evaluation.rejected);
+  EXPECT_FALSE(evaluation.faulted);
 }
 
 using nct::accurate::Result;
@@ -280,19 +278,28 @@ INSTANTIATE_TEST_SUITE_P(
                     [](long double, long double, long double) {
                       return Result{std::numeric_limits<long double>::infinity(), Status::ok};
                     },
-                    {"結果は long double で表せる範囲を超えます"}, true, false},
+                    {"結果は long double で表せる範囲を超えます"}},
         OutcomeCase{"InvalidArgument",
                     [](long double, long double, long double) { return Result{0, Status::invalid_argument}; },
-                    {"この値の組では計算できません"}, true, false},
+                    {"この値の組では計算できません"}},
         OutcomeCase{"NotReachable",
                     [](long double, long double, long double) { return Result{0, Status::not_reachable}; },
-                    {"このpを与えるdeltaは |delta| ≤ 100000 の範囲にありません"}, true, false},
-        OutcomeCase{"OverflowFlagRaised",
-                    [](long double, long double, long double) {
-                      std::feraiseexcept(FE_OVERFLOW);
-                      return Result{1, Status::ok};
-                    },
-                    {"浮動小数点数のｵｰﾊﾞｰﾌﾛｰ."}, false, true}),
+                    {"このpを与えるdeltaは |delta| ≤ 100000 の範囲にありません"}}),
     [](const ::testing::TestParamInfo<OutcomeCase>& info) { return info.param.name; });
+
+// A routine's answer stands even when it overflowed on the way, and the flag stays inside.
+TEST(AccurateOutcome, AnOverflowOnTheWayLeavesTheAnswerAndTheCallersFlags) {
+  const AccurateFunction stand_in{"--stand-in", "T DF DELTA", "", function_of("--cdf").inputs,
+                                  [](long double, long double, long double) {
+                                    std::feraiseexcept(FE_OVERFLOW);
+                                    return Result{0.25L, Status::ok};
+                                  }};
+  std::feclearexcept(FE_ALL_EXCEPT);
+  const auto evaluation = evaluate_accurate(stand_in, 17, "1", "1", "1");
+  EXPECT_EQ(evaluation.result, std::optional<std::string>("0.25"));
+  EXPECT_TRUE(evaluation.messages.empty());
+  EXPECT_FALSE(evaluation.faulted);
+  EXPECT_EQ(std::fetestexcept(FE_OVERFLOW), 0);
+}
 
 }  // namespace
