@@ -1,14 +1,15 @@
 // The command line of nct-probability:
 //
-//   nct-probability [MODE] T DF DELTA     one evaluation of three texts
-//   nct-probability [MODE] --batch        one evaluation a line from standard input
+//   nct-probability [MODE [--digits N]] T DF DELTA     one evaluation of three texts
+//   nct-probability [MODE [--digits N]] --batch        one evaluation a line from standard input
 //   nct-probability --help | --version
 //
 // MODE is one of the mode options the caller names (at most one; none: the calculator's
-// probability). Exactly three arguments are always T DF DELTA, read as texts. Otherwise arguments that
-// start with "--" are options, up to a "--" that ends them; "-2" is a
-// text. An unknown option, a second mode or a wrong number of texts is a usage error that says what
-// was wrong.
+// probability), each with the names of its three texts. Exactly three arguments are always T DF DELTA
+// for the calculator, read as texts. Otherwise arguments that start with "--" are options, up to a
+// "--" that ends them; "-2" is a text. --digits, with a whole number from 1 to the caller's limit,
+// goes with a mode option only. An unknown option, a second mode, a bad --digits or a wrong number of
+// texts is a usage error that says what was wrong.
 #pragma once
 
 #include <array>
@@ -18,15 +19,22 @@
 
 namespace nct::cli {
 
+struct ModeSyntax {
+  std::string_view option;  // "--cdf"
+  std::string_view texts;   // the names of its three texts, "T DF DELTA"
+};
+
 struct Invocation {
   enum class Action { evaluate_one, evaluate_batch, show_help, show_version, usage_error };
   Action action = Action::usage_error;
   std::string_view mode;                  // the mode option given, "" for none
-  std::array<std::string_view, 3> texts;  // evaluate_one: T, DF, DELTA
+  int digits = 0;                         // --digits N, 0 when not given
+  std::array<std::string_view, 3> texts;  // evaluate_one: the three texts
   std::string problem;                    // usage_error: one line saying what was wrong
 };
 
 // `arguments` without the program name.
-Invocation parse_arguments(std::span<const char* const> arguments, std::span<const std::string_view> mode_options);
+Invocation parse_arguments(std::span<const char* const> arguments, std::span<const ModeSyntax> modes,
+                           int largest_digits);
 
 }  // namespace nct::cli

@@ -1,5 +1,5 @@
-// nct-probability: the calculator's compute request from the command line (see cli/arguments.hpp
-// for the arguments, `nct-probability --help` and docs/nct-probability.1 for the exit statuses).
+// nct-probability: the calculator's compute request and the accurate functions from the command line
+// (see cli/arguments.hpp for the arguments, `nct-probability --help` and docs/nct-probability.1 for the exit statuses).
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/accurate_evaluation.hpp"
 #include "cli/arguments.hpp"
 #include "cli/batch.hpp"
 #include "cli/interruption.hpp"
@@ -20,8 +21,11 @@
 
 namespace {
 
+using nct::cli::AccurateFunction;
 using nct::cli::Invocation;
 using nct::cli::LineEvaluation;
+using nct::cli::LineEvaluator;
+using nct::cli::ModeSyntax;
 using nct::cli::OutputWriter;
 using nct::cli::StreamStatus;
 
@@ -32,18 +36,13 @@ constexpr int exit_read_failed = 4;
 constexpr int exit_write_failed = 5;
 constexpr int exit_out_of_resources = 6;
 
-// What each mode option evaluates; the empty option is the default.
-struct Mode {
-  std::string_view option;
-  LineEvaluation (*evaluate)(std::string_view, std::string_view, std::string_view);
-};
-constexpr std::array modes{Mode{"", nct::cli::evaluate_probability}};
-
 constexpr std::string_view usage =
     "usage: nct-probability T DF DELTA\n"
     "       nct-probability --batch < LINES\n";
 
-constexpr std::string_view help_details =
+constexpr std::string_view help_calculator =
+    "       nct-probability FUNCTION [--digits N] ARGUMENTS\n"
+    "       nct-probability FUNCTION [--digits N] --batch < LINES\n"
     "       nct-probability --help | --version\n"
     "\n"
     "Prints P(T <= t) of the noncentral t distribution with DF degrees of freedom and\n"
@@ -57,11 +56,32 @@ constexpr std::string_view help_details =
     "  --help     print this help and exit\n"
     "  --version  print the version and exit\n"
     "\n"
-    "Exit status: 0 result printed; 1 an input was rejected (--batch: any line);\n"
-    "2 wrong usage; 3 a floating-point fault ended the calculation (--batch: a line, none\n"
-    "rejected); 4 standard input could not be read; 5 output could not be written;\n"
+    "A FUNCTION computes with the accurate routines instead of the calculator's method:\n"
+    "any DF > 0, |DELTA| <= 100000, both tails with relative accuracy, 17 significant\n"
+    "digits. Use them where the calculator's method has no answer or too few digits\n"
+    "(larger |delta|, far tails, DF above about 1e5), for logs of tails, for quantiles\n"
+    "and for delta. P is a probability strictly between 0 and 1.\n"
+    "\n";
+
+constexpr std::string_view help_exit_statuses =
+    "  --digits N significant digits of a FUNCTION's result, 1 to 21 (default 17;\n"
+    "             21 digits read back as the same long double)\n"
+    "\n"
+    "Exit status: 0 result printed; 1 an input was rejected or has no result (--batch: any\n"
+    "line); 2 wrong usage; 3 a floating-point fault ended the calculation (--batch: a line,\n"
+    "none rejected); 4 standard input could not be read; 5 output could not be written;\n"
     "6 out of memory. --batch ended by SIGINT, SIGTERM or SIGHUP: 128 + the signal's\n"
     "number, after whole lines only. See man nct-probability.\n";
+
+std::string help_text() {
+  std::string text = std::string(usage).append(help_calculator);
+  for (const AccurateFunction& function : nct::cli::accurate_functions) {
+    std::string form = std::string("  ").append(function.option).append(" ").append(function.arguments);
+    form.resize(std::max<std::size_t>(form.size() + 1, 26), ' ');
+    text.append(form).append(function.summary).append("\n");
+  }
+  return text.append(help_exit_statuses);
+}
 
 // One line on standard error; if even that cannot be written, nothing more can be done.
 void report(std::string_view problem) {
@@ -87,8 +107,8 @@ int write_all(int fd, std::string_view text, std::string_view stream_name) {
   return 0;
 }
 
-int run_single(const Mode& mode, const std::array<std::string_view, 3>& texts) {
-  const LineEvaluation evaluation = mode.evaluate(texts[0], texts[1], texts[2]);
+int run_single(const LineEvaluator& evaluate, const std::array<std::string_view, 3>& texts) {
+  const LineEvaluation evaluation = evaluate(texts[0], texts[1], texts[2]);
   std::string messages;
   for (const std::string& message : evaluation.messages) {
     messages.append(message).append("\n");
@@ -105,10 +125,10 @@ int run_single(const Mode& mode, const std::array<std::string_view, 3>& texts) {
   return write_all(STDOUT_FILENO, *evaluation.result + "\n", "standard output");
 }
 
-int run_batch(const Mode& mode) {
+int run_batch(const LineEvaluator& evaluate) {
   nct::cli::defer_interruptions();
   const unsigned workers = std::max(1U, std::thread::hardware_concurrency());
-  const auto outcome = nct::cli::run_batch(STDIN_FILENO, STDOUT_FILENO, mode.evaluate, workers);
+  const auto outcome = nct::cli::run_batch(STDIN_FILENO, STDOUT_FILENO, evaluate, workers);
   switch (outcome.ending) {
     case nct::cli::BatchOutcome::Ending::interrupted:
       nct::cli::end_by_signal(outcome.signal);
@@ -127,19 +147,29 @@ int run_batch(const Mode& mode) {
   return outcome.any_faulted ? exit_fault : 0;
 }
 
-int run(std::span<const char* const> arguments) {
-  std::vector<std::string_view> mode_options;
-  for (const Mode& mode : modes) {
-    if (!mode.option.empty()) {
-      mode_options.push_back(mode.option);
-    }
+// The evaluation the mode option asks for: an accurate function, or without one the calculator's request.
+LineEvaluator evaluator(const Invocation& invocation) {
+  const auto* function = std::find_if(nct::cli::accurate_functions.begin(), nct::cli::accurate_functions.end(),
+                                      [&](const AccurateFunction& f) { return f.option == invocation.mode; });
+  if (function == nct::cli::accurate_functions.end()) {
+    return nct::cli::evaluate_probability;
   }
-  const Invocation invocation = nct::cli::parse_arguments(arguments, mode_options);
-  const Mode& mode =
-      *std::find_if(modes.begin(), modes.end(), [&](const Mode& m) { return m.option == invocation.mode; });
+  const int digits = invocation.digits != 0 ? invocation.digits : nct::cli::default_result_digits;
+  return [function, digits](std::string_view first, std::string_view second, std::string_view third) {
+    return nct::cli::evaluate_accurate(*function, digits, first, second, third);
+  };
+}
+
+int run(std::span<const char* const> arguments) {
+  std::vector<ModeSyntax> modes;
+  modes.reserve(nct::cli::accurate_functions.size());
+  for (const AccurateFunction& function : nct::cli::accurate_functions) {
+    modes.push_back({function.option, function.arguments});
+  }
+  const Invocation invocation = nct::cli::parse_arguments(arguments, modes, nct::cli::largest_result_digits);
   switch (invocation.action) {
     case Invocation::Action::show_help:
-      return write_all(STDOUT_FILENO, std::string(usage).append(help_details), "standard output");
+      return write_all(STDOUT_FILENO, help_text(), "standard output");
     case Invocation::Action::show_version:
       return write_all(STDOUT_FILENO, "nct-probability (nct-calculator) " NCT_VERSION "\n", "standard output");
     case Invocation::Action::usage_error:
@@ -147,11 +177,11 @@ int run(std::span<const char* const> arguments) {
       static_cast<void>(write_all(STDERR_FILENO, usage, "standard error"));
       return exit_usage;
     case Invocation::Action::evaluate_batch:
-      return run_batch(mode);
+      return run_batch(evaluator(invocation));
     case Invocation::Action::evaluate_one:
       break;
   }
-  return run_single(mode, invocation.texts);
+  return run_single(evaluator(invocation), invocation.texts);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <langinfo.h>
 #include <locale.h>
+#include <utility>
 
 namespace nct::platform {
 namespace {
@@ -83,10 +84,6 @@ std::optional<std::string> canonical_form(std::string_view text, std::string_vie
   return canonical;
 }
 
-constexpr int significant_digits = 15;
-constexpr std::uint64_t smallest_rounded = 100000000000000;   // 10^14
-constexpr std::uint64_t largest_rounded = 1000000000000000;   // 10^15, exclusive
-
 // Powers of ten that are exact in long double (5^27 < 2^64) and in 64-bit integers (up to 10^19).
 constexpr std::array<long double, 28> exact_powers_of_ten = [] {
   std::array<long double, 28> powers{};
@@ -98,19 +95,32 @@ constexpr std::array<long double, 28> exact_powers_of_ten = [] {
   return powers;
 }();
 
-// A positive finite value rounded to 15 significant digits (ties to even): digits · 10^(exponent-14).
+constexpr int general_format_digits = 15;
+constexpr int largest_exact_digits = 19;  // 10^19 < 2^64
+
+// A positive finite value rounded to n significant digits (ties to even): 0.d1d2...dn · 10^(exponent+1).
 struct RoundedDecimal {
-  std::uint64_t digits;  // 10^14 <= digits < 10^15
-  int exponent;          // decimal exponent of the first digit
+  std::string digits;  // n digits, the first nonzero
+  int exponent;        // decimal exponent of the first digit
 };
 
-// Exact integer rounding for 1e-5 <= magnitude < 1e15, where magnitude = m / 2^shift with a 64-bit m
-// and 10^(14 - exponent) fits in 64 bits: the 128-bit product m · 10^(14 - exponent) is split into
-// quotient and remainder by 2^shift. Nothing for other magnitudes.
-std::optional<RoundedDecimal> round_exactly(long double magnitude) {
-  if (!(magnitude >= 1e-5L && magnitude < 1e15L)) {
+std::uint64_t power_of_ten(int exponent) {
+  std::uint64_t power = 1;
+  for (int k = 0; k < exponent; ++k) {
+    power *= 10;
+  }
+  return power;
+}
+
+// Exact integer rounding to n <= 19 digits for 1e-5 <= magnitude < 1e15, where magnitude = m / 2^shift
+// with a 64-bit m and 10^(n - 1 - exponent) fits in 64 bits: the 128-bit product m · 10^(n - 1 -
+// exponent) is split into quotient and remainder by 2^shift. Nothing for other magnitudes.
+std::optional<RoundedDecimal> round_exactly(long double magnitude, int significant_digits) {
+  if (!(magnitude >= 1e-5L && magnitude < 1e15L) || significant_digits > largest_exact_digits) {
     return std::nullopt;
   }
+  const std::uint64_t smallest_rounded = power_of_ten(significant_digits - 1);
+  const std::uint64_t largest_rounded = power_of_ten(significant_digits);  // exclusive
   int binary_exponent = 0;
   const long double fraction = std::frexp(magnitude, &binary_exponent);
   const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
@@ -118,14 +128,10 @@ std::optional<RoundedDecimal> round_exactly(long double magnitude) {
   auto exponent = static_cast<int>(std::floor(static_cast<long double>(binary_exponent - 1) * 0.30102999566398119521L));
   for (;;) {
     const int scale = significant_digits - 1 - exponent;
-    if (scale < 0 || scale > 19) {
+    if (scale < 0 || scale > largest_exact_digits) {
       return std::nullopt;
     }
-    std::uint64_t power = 1;
-    for (int k = 0; k < scale; ++k) {
-      power *= 10;
-    }
-    const unsigned __int128 product = static_cast<unsigned __int128>(significand) * power;
+    const unsigned __int128 product = static_cast<unsigned __int128>(significand) * power_of_ten(scale);
     auto digits = static_cast<std::uint64_t>(product >> shift);
     if (digits >= largest_rounded) {
       ++exponent;
@@ -141,26 +147,26 @@ std::optional<RoundedDecimal> round_exactly(long double magnitude) {
       ++digits;
     }
     if (digits == largest_rounded) {
-      return RoundedDecimal{smallest_rounded, exponent + 1};
+      return RoundedDecimal{std::to_string(smallest_rounded), exponent + 1};
     }
-    return RoundedDecimal{digits, exponent};
+    return RoundedDecimal{std::to_string(digits), exponent};
   }
 }
 
 // Any positive finite value: the exact integer path where it applies, the library otherwise.
-RoundedDecimal round_to_significant_digits(long double magnitude) {
-  if (const auto rounded = round_exactly(magnitude)) {
-    return *rounded;
+RoundedDecimal round_to_significant_digits(long double magnitude, int significant_digits) {
+  if (auto rounded = round_exactly(magnitude, significant_digits)) {
+    return std::move(*rounded);
   }
   const PreservedFloatingPointEnvironment preserved;
-  std::array<char, 64> buffer{};  // d.dddddddddddddde±x
+  std::array<char, 64> buffer{};  // d.ddddddddddddddddddddde±xxxx
   const auto converted = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
                                        std::chars_format::scientific, significant_digits - 1);
   const std::string_view scientific(buffer.data(), converted.ptr);
-  RoundedDecimal rounded{0, 0};
+  RoundedDecimal rounded{{}, 0};
   for (const char c : scientific.substr(0, scientific.find('e'))) {
     if (is_digit(c)) {
-      rounded.digits = rounded.digits * 10 + static_cast<std::uint64_t>(c - '0');
+      rounded.digits.push_back(c);
     }
   }
   const auto exponent_text = scientific.substr(scientific.find('e') + 1);
@@ -259,6 +265,10 @@ std::optional<long double> text_to_number(std::string_view text, std::string_vie
 }
 
 std::string number_to_text(long double value, std::string_view separator) {
+  return number_to_text(value, general_format_digits, separator);
+}
+
+std::string number_to_text(long double value, int significant_digits, std::string_view separator) {
   if (std::isnan(value)) {
     return "NAN";
   }
@@ -268,8 +278,8 @@ std::string number_to_text(long double value, std::string_view separator) {
   if (value == 0) {
     return "0";
   }
-  const auto rounded = round_to_significant_digits(std::fabs(value));
-  std::string digits = std::to_string(rounded.digits);
+  auto rounded = round_to_significant_digits(std::fabs(value), significant_digits);
+  std::string& digits = rounded.digits;
   digits.erase(digits.find_last_not_of('0') + 1);
   const int exponent = rounded.exponent;
 

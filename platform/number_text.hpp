@@ -40,6 +40,10 @@ std::optional<long double> text_to_number(std::string_view text,
 // "INF", "-INF" and "NAN" for the non-finite values.
 std::string number_to_text(long double value, std::string_view separator = decimal_separator());
 
+// The same general format with 1 to 21 significant digits (21 give back the same long double when read).
+std::string number_to_text(long double value, int significant_digits,
+                           std::string_view separator = decimal_separator());
+
 // printf's "%<width>.<decimals>f": fixed notation right-aligned in `width` characters, with the given
 // separator; a negative zero prints as zero.
 std::string format_fixed(long double value, int width, int decimals,

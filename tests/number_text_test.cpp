@@ -127,6 +127,43 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{std::numeric_limits<long double>::quiet_NaN(), ".", "NAN"}),
     format_case_name);
 
+struct DigitsCase {
+  std::string name;
+  long double value;
+  int digits;
+  std::string separator;
+  std::string expected;
+};
+
+void PrintTo(const DigitsCase& c, std::ostream* os) { *os << c.name; }
+
+class NumberToTextDigits : public ::testing::TestWithParam<DigitsCase> {};
+
+TEST_P(NumberToTextDigits, GeneralFormatWithTheGivenDigits) {
+  EXPECT_EQ(number_to_text(GetParam().value, GetParam().digits, GetParam().separator), GetParam().expected);
+}
+
+constexpr long double denorm_min = std::numeric_limits<long double>::denorm_min();
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, NumberToTextDigits,
+    ::testing::Values(
+        DigitsCase{"Seventeen", 0.47276290990071761508L, 17, ".", "0.47276290990071762"},
+        DigitsCase{"Five", 0.47276290990071761508L, 5, ".", "0.47276"},
+        DigitsCase{"One", 0.47276290990071761508L, 1, ".", "0.5"},
+        DigitsCase{"FifteenAsTheDefault", 0.47276290990071761508L, 15, ".", "0.472762909900718"},
+        DigitsCase{"SmallTail", 2.0052989652543790627e-50L, 17, ".", "2.0052989652543791E-50"},
+        DigitsCase{"LogOfAFarTail", -27548.23867295358991L, 17, ".", "-27548.23867295359"},
+        DigitsCase{"ExactBinaryFractionPlain", 0.0009765625L, 17, ".", "0.0009765625"},
+        DigitsCase{"ExactBinaryFractionScientific", 0.00006103515625L, 21, ".", "6.103515625E-5"},
+        DigitsCase{"CarryIntoScientific", 999999999999999.99988L, 17, ".", "1E15"},
+        DigitsCase{"PlainBelowTheLimit", 123456789012345.678L, 17, ".", "123456789012345.68"},
+        DigitsCase{"SmallestDenormal", denorm_min, 21, ".", "3.64519953188247460253E-4951"},
+        DigitsCase{"SmallestDenormalSeventeen", denorm_min, 17, ".", "3.6451995318824746E-4951"},
+        DigitsCase{"Largest", std::numeric_limits<long double>::max(), 21, ".", "1.18973149535723176502E4932"},
+        DigitsCase{"Comma", 1234.5L, 17, ",", "1234,5"}, DigitsCase{"CommaScientific", -2.5e-7L, 17, ",", "-2,5E-7"}),
+    [](const ::testing::TestParamInfo<DigitsCase>& info) { return info.param.name; });
+
 class FormatFixed : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(FormatFixed, EightWideThreeDecimals) {
@@ -199,6 +236,40 @@ TEST(TextToNumber, AgreesWithTheCLibraryOnRandomShortTexts) {
     text += "e" + std::to_string(static_cast<int>(random() % 61) - 30);
     const long double expected = std::strtold(text.c_str(), nullptr);
     ASSERT_EQ(text_to_number(text, "."), expected) << text;
+  }
+}
+
+// A value with a random 64-bit significand anywhere in the long double range, denormals included.
+long double random_magnitude(std::mt19937_64& random) {
+  const int exponent = static_cast<int>(random() % (16384 + 16445)) - 16445 - 63;
+  return std::ldexp(static_cast<long double>(random() | (1ULL << 63)), exponent);
+}
+
+TEST(NumberToTextDigits, AgreesWithTheCLibraryRoundingAtSeventeenAndTwentyOneDigits) {
+  std::mt19937_64 random(20261217);
+  for (const int digits : {17, 21}) {
+    for (int i = 0; i < 100000; ++i) {
+      const long double magnitude = i % 2 == 0 ? random_magnitude(random) : std::ldexp(
+          static_cast<long double>(random() | (1ULL << 63)), static_cast<int>(random() % 140) - 64 - 84);
+      std::array<char, 64> reference{};
+      std::snprintf(reference.data(), reference.size(), "%.*Le", digits - 1, magnitude);
+      std::string reference_text(reference.data());
+      const auto expected = digits_and_exponent(reference_text.replace(reference_text.find('e'), 1, "E"));
+      ASSERT_EQ(digits_and_exponent(number_to_text(magnitude, digits, ".")), expected) << reference.data();
+    }
+  }
+}
+
+TEST(NumberToTextDigits, TwentyOneDigitsReadBackAsTheSameValue) {
+  std::mt19937_64 random(20261218);
+  for (int i = 0; i < 50000; ++i) {
+    const long double value = (i % 2 == 0 ? 1 : -1) * random_magnitude(random);
+    const std::string text = number_to_text(value, 21, ",");
+    ASSERT_EQ(text_to_number(text, ","), value) << text;
+    const std::string seventeen = number_to_text(value, 17, ".");
+    const long double read = *text_to_number(seventeen, ".");
+    ASSERT_LE(std::fabs(read - value), 5.01e-17L * std::fabs(value)) << seventeen;
+    ASSERT_EQ(number_to_text(read, 17, "."), seventeen);
   }
 }
 

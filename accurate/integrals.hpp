@@ -1,0 +1,45 @@
+// The integrals behind the accurate noncentral t routines, as logarithms.
+//
+// With S = √(V/df), V chi-square with df degrees of freedom, and X = ln S, whose density is
+//   ln f_X(x) = ln 2 + a ln a - ln Γ(a) - a h(2x),   a = df/2,   h(y) = e^y - 1 - y,
+// the noncentral t variable T = (Z + δ)/S has (Witkovský 2013, "A note on computing extreme tail
+// probabilities of the noncentral t distribution with large noncentrality parameter", Acta Univ.
+// Palacki. Olomuc., Fac. rer. nat., Mathematica 52(2))
+//   P(T <= t) = E Φ(t S - δ),   P(T > t) = E Φ(δ - t S),
+//   f(t) = E S φ(t S - δ),      ∂P(T <= t)/∂δ = -E φ(t S - δ).
+// Each is an integral over x of a positive integrand whose logarithm has exactly one maximum (its
+// derivative changes sign once), so it is evaluated as ln ∫ = M + ln ∫ exp(L(x) - M) dx with M the
+// maximum, which stays finite far below the long double range.
+//
+// Measured against mpmath quadrature (40 digits) on 200 random points, t to ±3e3, df 0.01 to 1e12,
+// |δ| to 1000: largest relative error 3.8e-16 in the tails, logarithms and density, median 1e-19;
+// the largest errors are the conditioning of the decimal inputs rounded to long double (|z| ulp(δ)).
+// Known defect: df below about 1 with |δ| above about 100, where Φ(u s - v) switches within 1/|δ|
+// in x far from the chi peak, is under-resolved without the level test noticing: errors up to 2e-8
+// (e.g. t = -11.26, df = 0.0626, δ = -143.4).
+#pragma once
+
+namespace nct::accurate::detail {
+
+// A positive value exp(log_scale + log_scale_rest) · factor, factor of order 1 and log_scale exact
+// (a rounded -z²/2): the value keeps full relative accuracy down to the smallest normal long double,
+// free of the rounding |log_scale| · ulp that exp(log value) would add.
+struct ScaledValue {
+  long double log_scale;
+  long double log_scale_rest;
+  long double factor;
+  long double log() const;
+  long double value() const;
+};
+
+// From this df on S = 1 to far beyond long double precision (its spread is 1/√(2 df) < 1e-2450) and
+// T is Z + δ; the integrals' curvature 4a would overflow near the largest long double.
+inline bool is_normal_limit(long double df) { return df > 1.0e4900L; }
+
+// E Φ(u S - v) for 0 < df <= 1e4900, u and v finite.
+ScaledValue normal_cdf_mean(long double u, long double v, long double df);
+
+// E S^power φ(t S - δ) for power 0 or 1, 0 < df <= 1e4900, t and δ finite.
+ScaledValue normal_density_mean(int power, long double t, long double df, long double delta);
+
+}  // namespace nct::accurate::detail

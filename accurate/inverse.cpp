@@ -1,0 +1,201 @@
+// Quantiles and noncentrality: safeguarded Newton iteration on the logarithm of the smaller tail.
+//
+// Quantile: t with P(T <= t) = p (or P(T > t) = p), solved in w = asinh t, where ln P is nearly linear
+// in both the power-law tails of small df and, after a few steps, the normal-like tails of large df;
+// the slope is d ln P/dw = ±f(t) cosh w / P. Noncentrality: δ with P(T <= t; df, δ) = p, solved in δ
+// with d P/dδ = -E φ(t S - δ). Both start from the normal approximation of Abramowitz & Stegun
+// 26.7.10, P(T <= t) ≈ Φ((t (1 - 1/(4 df)) - δ) / √(1 + t²/(2 df))), with the normal quantile of
+// A&S 26.2.23 (within 4.5e-4), then keep a bracket: a Newton step that leaves it is replaced by
+// bisection, and an unbracketed side is searched with steps growing fourfold. Typically 4 to 8
+// iterations, each one tail and one density-type integral; at most 60.
+#include "accurate/integrals.hpp"
+#include "accurate/noncentral_t.hpp"
+#include "accurate/normal.hpp"
+
+#include <cmath>
+#include <limits>
+
+namespace nct::accurate {
+namespace {
+
+constexpr long double infinity = std::numeric_limits<long double>::infinity();
+constexpr long double not_a_number = std::numeric_limits<long double>::quiet_NaN();
+constexpr long double largest_asinh = 11357.2165534795;  // asinh of the largest long double, rounded down
+constexpr long double step_tolerance = 1.3877787807814456755e-17L;  // 2^-56
+constexpr int max_iterations = 60;
+
+struct Evaluation {
+  long double value;  // increasing function whose zero is sought
+  long double slope;
+};
+
+struct Root {
+  long double x;
+  bool reached;  // false: the sign at a limit shows the root lies beyond it
+};
+
+// The zero of an increasing function g on [low_limit, high_limit], from x0.
+template <class Function>
+Root solve_increasing(const Function& g, long double x0, long double low_limit, long double high_limit,
+                      long double search_step) {
+  long double lo = low_limit;
+  long double hi = high_limit;
+  long double g_lo = 0;
+  long double g_hi = 0;
+  bool lo_known = false;
+  bool hi_known = false;
+  long double x = std::fmin(std::fmax(x0, low_limit), high_limit);
+  for (int iteration = 0; iteration < max_iterations; ++iteration) {
+    const Evaluation e = g(x);
+    if (e.value == 0) {
+      return {x, true};
+    }
+    if (e.value < 0) {
+      lo = x;
+      g_lo = e.value;
+      lo_known = true;
+      if (x == high_limit) {
+        return {x, false};
+      }
+    } else {
+      hi = x;
+      g_hi = e.value;
+      hi_known = true;
+      if (x == low_limit) {
+        return {x, false};
+      }
+    }
+    long double next = x - e.value / e.slope;
+    if (std::fabs(next - x) <= step_tolerance * std::fabs(x) && next >= lo && next <= hi) {
+      return {next, true};  // within rounding of the root: further steps only follow the noise in g
+    }
+    const bool newton_inside = e.slope > 0 && std::isfinite(next) && next > lo && next < hi;
+    if (!newton_inside) {
+      if (lo_known && hi_known) {
+        // a Newton step that leaves the bracket (often by rounding, next to the root): secant, else
+        // bisection
+        next = lo - g_lo * ((hi - lo) / (g_hi - g_lo));
+        if (!(next > lo && next < hi)) {
+          next = 0.5L * (lo + hi);
+        }
+      } else {
+        next = e.value < 0 ? std::fmin(x + search_step, high_limit) : std::fmax(x - search_step, low_limit);
+        search_step *= 4;
+      }
+    } else if (!(lo_known && hi_known) && std::fabs(next - x) > search_step) {
+      // an unbracketed Newton step is trusted only up to the current search step
+      next = next > x ? x + search_step : x - search_step;
+      search_step *= 4;
+    }
+    if (std::fabs(next - x) <= step_tolerance * std::fabs(next) ||
+        std::fabs(next - x) <= std::numeric_limits<long double>::min() ||
+        (lo_known && hi_known && hi - lo <= step_tolerance * std::fabs(next))) {
+      return {next, true};
+    }
+    x = next;
+  }
+  return {x, true};
+}
+
+// Normal quantile Φ⁻¹(q) for 0 < q <= 1/2 from ln q, A&S 26.2.23 (absolute error below 4.5e-4).
+long double rough_normal_quantile(long double log_q) {
+  const long double r = std::sqrt(-2 * log_q);
+  return -(r - (2.515517L + r * (0.802853L + r * 0.010328L)) /
+                   (1 + r * (1.432788L + r * (0.189269L + r * 0.001308L))));
+}
+
+// Starting t for P(T <= t) = p from A&S 26.7.10 with z = Φ⁻¹(p): (c t - δ)² = z² (1 + t²/(2 df)).
+long double approximate_quantile(long double z, long double df, long double delta) {
+  const long double c = 1 - 1 / (4 * df);
+  const long double a = c * c - z * z / (2 * df);
+  const long double discriminant = c * c * delta * delta - a * (delta * delta - z * z);
+  if (!(a > 0 && discriminant >= 0 && c > 0)) {
+    return delta + z;
+  }
+  const long double root = std::sqrt(discriminant);
+  // the root with c t - δ of the sign of z
+  return z >= 0 ? (c * delta + root) / a : (c * delta - root) / a;
+}
+
+bool valid_shape(long double df, long double delta) {
+  return df > 0 && std::fabs(delta) <= max_noncentrality;
+}
+
+// t with P(T <= t) = p (upper false) or P(T > t) = p (upper true).
+Result quantile(bool upper, long double p, long double df, long double delta) {
+  if (!valid_shape(df, delta)) {
+    return {not_a_number, Status::invalid_argument};
+  }
+  if (!(p > 0 && p < 1)) {
+    return {not_a_number, Status::probability_out_of_range};
+  }
+  // Work on the smaller tail: P(side) = q <= 1/2, 1 - p exact for p >= 1/2.
+  const bool small = p <= 0.5L;
+  const bool use_upper = upper == small;
+  const long double q = small ? p : 1 - p;
+  const long double log_q = std::log(q);
+  const long double z_lower = use_upper ? -rough_normal_quantile(log_q) : rough_normal_quantile(log_q);
+  const long double t0 = detail::is_normal_limit(df) ? delta + z_lower : approximate_quantile(z_lower, df, delta);
+  const auto g = [&](long double w) -> Evaluation {
+    const long double t = std::sinh(w);
+    const Result log_p = use_upper ? log_upper_tail(t, df, delta) : log_lower_tail(t, df, delta);
+    const long double log_f = std::log(density(t, df, delta).value);
+    const long double slope = std::exp(log_f - log_p.value) * std::cosh(w);
+    return use_upper ? Evaluation{log_q - log_p.value, slope} : Evaluation{log_p.value - log_q, slope};
+  };
+  const Root root = solve_increasing(g, std::asinh(t0), -largest_asinh, largest_asinh, 1);
+  if (!root.reached) {
+    return {root.x > 0 ? infinity : -infinity, Status::ok};
+  }
+  return {std::sinh(root.x), Status::ok};
+}
+
+}  // namespace
+
+Result lower_tail_quantile(long double p, long double df, long double delta) {
+  return quantile(false, p, df, delta);
+}
+
+Result upper_tail_quantile(long double p, long double df, long double delta) {
+  return quantile(true, p, df, delta);
+}
+
+Result noncentrality(long double t, long double df, long double p) {
+  if (std::isnan(t) || !(df > 0)) {
+    return {not_a_number, Status::invalid_argument};
+  }
+  if (!(p > 0 && p < 1)) {
+    return {not_a_number, Status::probability_out_of_range};
+  }
+  if (std::isinf(t)) {
+    return {not_a_number, Status::not_reachable};
+  }
+  const bool small = p <= 0.5L;
+  const long double q = small ? p : 1 - p;
+  const long double log_q = std::log(q);
+  const long double z = small ? rough_normal_quantile(log_q) : -rough_normal_quantile(log_q);
+  long double delta0 = t - z;
+  if (!detail::is_normal_limit(df)) {
+    delta0 = t * (1 - 1 / (4 * df)) - z * std::sqrt(1 + t * t / (2 * df));
+  }
+  delta0 = std::isfinite(delta0) ? delta0 : std::copysign(max_noncentrality, delta0);
+  // P(T <= t) falls as δ grows: ln P_lower - ln q rises with -δ, ln P_upper - ln q rises with δ.
+  const auto g = [&](long double delta) -> Evaluation {
+    const detail::Sum2 normal = detail::log_normal_density(t - delta, 0);
+    const long double log_slope = detail::is_normal_limit(df) ? normal.head + normal.tail
+                                                 : detail::normal_density_mean(0, t, df, delta).log();
+    if (small) {
+      const long double log_p = log_lower_tail(t, df, delta).value;
+      return {log_q - log_p, std::exp(log_slope - log_p)};
+    }
+    const long double log_p = log_upper_tail(t, df, delta).value;
+    return {log_p - log_q, std::exp(log_slope - log_p)};
+  };
+  const Root root = solve_increasing(g, delta0, -max_noncentrality, max_noncentrality, 1);
+  if (!root.reached) {
+    return {not_a_number, Status::not_reachable};
+  }
+  return {root.x, Status::ok};
+}
+
+}  // namespace nct::accurate

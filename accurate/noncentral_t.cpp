@@ -1,0 +1,89 @@
+// Tails, their logarithms and the density (see integrals.hpp for the method).
+#include "accurate/noncentral_t.hpp"
+
+#include "accurate/integrals.hpp"
+#include "accurate/normal.hpp"
+
+#include <cmath>
+#include <limits>
+
+namespace nct::accurate {
+namespace {
+
+constexpr long double infinity = std::numeric_limits<long double>::infinity();
+constexpr long double not_a_number = std::numeric_limits<long double>::quiet_NaN();
+constexpr long double log_half = -0.693147180559945309417232121458176568L;
+
+constexpr Result invalid{not_a_number, Status::invalid_argument};
+
+bool valid_shape(long double df, long double delta) {
+  return df > 0 && std::fabs(delta) <= max_noncentrality;
+}
+
+// P(T <= t) (upper false) or P(T > t) (upper true) for valid arguments.
+detail::ScaledValue tail(bool upper, long double t, long double df, long double delta) {
+  const long double u = upper ? -t : t;
+  const long double v = upper ? -delta : delta;
+  if (std::isinf(t)) {
+    return {u > 0 ? 0 : -infinity, 0, 1};
+  }
+  if (t == 0) {
+    const detail::LogNormalCdf log_cdf = detail::log_normal_cdf(-v, 0, false);
+    return {log_cdf.quadratic, log_cdf.rest, 1};
+  }
+  if (detail::is_normal_limit(df)) {
+    // the normal limit Φ(u - v), with u - v kept exactly
+    const detail::Sum2 z = detail::two_sum(u, -v);
+    const detail::LogNormalCdf log_cdf = detail::log_normal_cdf(z.head, z.tail, false);
+    return {log_cdf.quadratic, log_cdf.rest, 1};
+  }
+  return detail::normal_cdf_mean(u, v, df);
+}
+
+// ln of a tail, through log1p of the other tail when this one exceeds 1/2 (where ln P is small and
+// M + ln ∫ would carry only absolute accuracy).
+Result log_tail_result(bool upper, long double t, long double df, long double delta) {
+  if (std::isnan(t) || !valid_shape(df, delta)) {
+    return invalid;
+  }
+  const long double log_p = tail(upper, t, df, delta).log();
+  if (log_p > log_half) {
+    return {std::log1p(-tail(!upper, t, df, delta).value()), Status::ok};
+  }
+  return {log_p, Status::ok};
+}
+
+Result tail_result(bool upper, long double t, long double df, long double delta) {
+  if (std::isnan(t) || !valid_shape(df, delta)) {
+    return invalid;
+  }
+  return {std::fmin(1.0L, tail(upper, t, df, delta).value()), Status::ok};
+}
+
+}  // namespace
+
+Result lower_tail(long double t, long double df, long double delta) { return tail_result(false, t, df, delta); }
+Result upper_tail(long double t, long double df, long double delta) { return tail_result(true, t, df, delta); }
+Result log_lower_tail(long double t, long double df, long double delta) {
+  return log_tail_result(false, t, df, delta);
+}
+Result log_upper_tail(long double t, long double df, long double delta) {
+  return log_tail_result(true, t, df, delta);
+}
+
+Result density(long double t, long double df, long double delta) {
+  if (std::isnan(t) || !valid_shape(df, delta)) {
+    return invalid;
+  }
+  if (std::isinf(t)) {
+    return {0, Status::ok};
+  }
+  if (detail::is_normal_limit(df)) {
+    const detail::Sum2 z = detail::two_sum(t, -delta);
+    const detail::Sum2 log_density = detail::log_normal_density(z.head, z.tail);
+    return {std::exp(log_density.head) * std::exp(log_density.tail), Status::ok};
+  }
+  return {detail::normal_density_mean(1, t, df, delta).value(), Status::ok};
+}
+
+}  // namespace nct::accurate

@@ -1,0 +1,119 @@
+#include "accurate/normal.hpp"
+
+#include <cmath>
+#include <limits>
+
+namespace nct::accurate::detail {
+namespace {
+
+constexpr long double sqrt_half = 0.707106781186547524400844362104849039L;
+constexpr long double log_sqrt_two_pi = 0.918938533204672741780329736405617640L;
+constexpr long double inverse_sqrt_two_pi = 0.398942280401432677939946059934381868L;
+constexpr long double split_factor = 4294967297.0L;  // 2^32 + 1
+constexpr long double continued_fraction_from = -8;
+constexpr long double eight_over_pi = 2.54647908947032537230214021396022979L;
+
+// Mills' ratio R(w) = Φ(-w)/φ(w) for w >= 8 by Laplace's continued fraction
+// R(w) = 1/(w + 1/(w + 2/(w + 3/(w + ...)))), evaluated from a fixed depth that reaches 1e-21 relative.
+long double mills_ratio(long double w) {
+  int depth = 22;
+  if (w >= 40) {
+    depth = 8;
+  } else if (w >= 20) {
+    depth = 11;
+  } else if (w >= 10) {
+    depth = 18;
+  }
+  long double f = w;
+  for (int k = depth; k > 0; --k) {
+    f = w + static_cast<long double>(k) / f;
+  }
+  return 1 / f;
+}
+
+}  // namespace
+
+TwoProduct two_product(long double a, long double b) {
+  const long double product = a * b;
+  if (!std::isfinite(product)) {
+    return {product, 0};
+  }
+  const long double a_split = split_factor * a;
+  const long double a_high = a_split - (a_split - a);
+  const long double a_low = a - a_high;
+  const long double b_split = split_factor * b;
+  const long double b_high = b_split - (b_split - b);
+  const long double b_low = b - b_high;
+  if (!std::isfinite(a_split) || !std::isfinite(b_split)) {
+    return {product, 0};
+  }
+  const long double low = ((a_high * b_high - product) + a_high * b_low + a_low * b_high) + a_low * b_low;
+  return {product, low};
+}
+
+Sum2 two_sum(long double a, long double b) {
+  const long double sum = a + b;
+  if (!std::isfinite(sum)) {
+    return {sum, 0};
+  }
+  const long double b_part = sum - a;
+  return {sum, (a - (sum - b_part)) + (b - b_part)};
+}
+
+LogNormalCdf log_normal_cdf(long double head, long double tail, bool want_hazard) {
+  if (head < continued_fraction_from) {
+    const long double ratio = mills_ratio(-head);
+    const long double hazard = 1 / ratio;
+    if (std::isinf(head)) {
+      return {-std::numeric_limits<long double>::infinity(), 0, std::numeric_limits<long double>::infinity()};
+    }
+    const TwoProduct square = two_product(head, head);
+    const long double rest = (std::log(ratio) - log_sqrt_two_pi) + (tail * hazard - 0.5L * square.low);
+    return {-0.5L * square.high, rest, hazard};
+  }
+  long double log_cdf = 0;
+  long double cdf = 0;
+  if (head > 0) {
+    const long double complement = 0.5L * std::erfc(head * sqrt_half);
+    cdf = 1 - complement;
+    log_cdf = std::log1p(-complement);
+  } else {
+    cdf = 0.5L * std::erfc(-head * sqrt_half);
+    log_cdf = std::log(cdf);
+  }
+  if (want_hazard) {
+    const long double hazard = head > 40 ? 0 : inverse_sqrt_two_pi * std::exp(-0.5L * head * head) / cdf;
+    return {0, log_cdf + tail * hazard, hazard};
+  }
+  // The tail is below ulp(head): the hazard it multiplies needs only a few digits, and the
+  // Mills-ratio bound (√(z² + 8/π) - z)/2 (Sampford 1953) is within 6 % of it for z <= 0 and
+  // below 1 for z > 0, where it only bounds a correction far below ulp(ln Φ) anyway.
+  const long double rough_hazard = 0.5L * (std::sqrt(head * head + eight_over_pi) - head);
+  return {0, log_cdf + tail * rough_hazard, 0};
+}
+
+Sum2 log_normal_density(long double head, long double tail) {
+  const TwoProduct square = two_product(head, head);
+  return {-0.5L * square.high, -(0.5L * square.low + head * tail + log_sqrt_two_pi)};
+}
+
+long double log_gamma_stirling_remainder(long double a) {
+  if (a < 16) {
+    int sign = 0;
+    return ::lgammal_r(a, &sign) - (a - 0.5L) * std::log(a) + a;
+  }
+  // Σ B_2k / (2k (2k-1) a^(2k-1)), k = 1..10: beyond 1e-21 relative for a >= 16.
+  constexpr long double coefficients[] = {
+      1.0L / 12,           -1.0L / 360,           1.0L / 1260,          -1.0L / 1680,
+      1.0L / 1188,         -691.0L / 360360,      1.0L / 156,           -3617.0L / 122400,
+      43867.0L / 244188,   -174611.0L / 125400,
+  };
+  const long double inverse_square = 1 / (a * a);
+  long double series = 0;
+  for (int k = 9; k >= 0; --k) {
+    series = series * inverse_square + coefficients[k];
+  }
+  return log_sqrt_two_pi + series / a;
+}
+
+}  // namespace nct::accurate::detail

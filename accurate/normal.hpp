@@ -1,0 +1,51 @@
+// Standard normal pieces for the accurate noncentral t routines, with relative accuracy in the far
+// tails: ln Φ, the hazard φ/Φ and ln φ, for arguments carried as an unevaluated sum of two long doubles.
+#pragma once
+
+namespace nct::accurate::detail {
+
+// a * b = high + low exactly (Dekker 1971, "A floating-point technique for extending the available
+// precision", Numer. Math. 18; Veltkamp splitting with 2^32 + 1 for the 64-bit significand).
+struct TwoProduct {
+  long double high;
+  long double low;
+};
+TwoProduct two_product(long double a, long double b);
+
+// a + b = head + tail exactly (Knuth's two-sum, The Art of Computer Programming vol. 2, 4.2.2).
+struct Sum2 {
+  long double head;
+  long double tail;
+};
+Sum2 two_sum(long double a, long double b);
+
+// ln Φ(z) = quadratic + rest and the hazard φ(z)/Φ(z) at z = head + tail, |tail| well below
+// ulp(head). In the far lower tail quadratic = -head²/2 rounded to the nearest long double (exactly
+// what the two-product gives) and rest is of order ln |z|: differences of ln Φ at nearby arguments
+// then keep ulp accuracy of the difference, not of the (large) values.
+struct LogNormalCdf {
+  long double quadratic;
+  long double rest;
+  long double hazard;
+  long double log_cdf() const { return quadratic + rest; }
+};
+
+// Domain: any head (±infinity included), tail finite.
+// Method: head >= -8: Φ = erfc(-z/√2)/2 (glibc erfcl, a few ulps) and ln, or log1p of the complement;
+// head < -8: ln Φ = -z²/2 - ln √(2π) + ln R(-z) with z² as an exact two-product and Mills' ratio R from
+// Laplace's continued fraction (Abramowitz & Stegun 26.2.14), evaluated backwards with a fixed depth
+// for 1e-21 relative. The tail enters through ln Φ(head + tail) = ln Φ(head) + tail·hazard(head).
+// The hazard is computed when want_hazard or tail != 0 (it costs an exponential near the centre).
+// Measured: see tests/accurate (ln Φ within 2 ulps of mpmath on -1e4 <= z <= 40).
+LogNormalCdf log_normal_cdf(long double head, long double tail, bool want_hazard);
+
+// ln φ(head + tail) = -(head + tail)²/2 - ln √(2π) as head: -head²/2 rounded, plus tail: the rest,
+// with the square as an exact two-product.
+Sum2 log_normal_density(long double head, long double tail);
+
+// ln Γ(a) - (a - ½) ln a + a = ln √(2π) + (Stirling's remainder), for a > 0: the constant that keeps
+// the log chi density free of cancellation for large degrees of freedom. Stirling's series
+// (Abramowitz & Stegun 6.1.40) for a >= 16, without any logarithm; lgammal below.
+long double log_gamma_stirling_remainder(long double a);
+
+}  // namespace nct::accurate::detail

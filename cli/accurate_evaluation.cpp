@@ -1,0 +1,95 @@
+#include "cli/accurate_evaluation.hpp"
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "platform/floating_point_guard.hpp"
+#include "platform/number_text.hpp"
+
+namespace nct::cli {
+namespace {
+
+constexpr std::string_view t_message = "t値には数値を入れてください";
+constexpr std::string_view degrees_of_freedom_message = "dfには０より大きい値を入れてください";
+constexpr std::string_view delta_message = "deltaには数値を入れてください";
+constexpr std::string_view delta_range_message = "deltaには絶対値が100000以下の値を入れてください";
+constexpr std::string_view probability_message = "pには０より大きく１より小さい値を入れてください";
+constexpr std::string_view not_reachable_message = "このpを与えるdeltaは |delta| ≤ 100000 の範囲にありません";
+constexpr std::string_view beyond_range_message = "結果は long double で表せる範囲を超えます";
+constexpr std::string_view invalid_message = "この値の組では計算できません";
+
+// The value of one text, or the message that says why it cannot be used.
+struct ReadInput {
+  long double value = 0;
+  std::string_view problem;  // empty when the value is usable
+};
+
+ReadInput read_input(AccurateInput input, std::string_view text) {
+  const std::optional<long double> number = platform::text_to_number(text);
+  const long double value = number.value_or(0);
+  switch (input) {
+    case AccurateInput::t:
+      return {value, number ? std::string_view{} : t_message};
+    case AccurateInput::degrees_of_freedom:
+      return {value, number && value > 0 ? std::string_view{} : degrees_of_freedom_message};
+    case AccurateInput::delta:
+      if (!number) {
+        return {value, delta_message};
+      }
+      return {value, std::fabs(value) <= accurate::max_noncentrality ? std::string_view{} : delta_range_message};
+    case AccurateInput::probability:
+      return {value, number && value > 0 && value < 1 ? std::string_view{} : probability_message};
+  }
+  return {value, invalid_message};
+}
+
+std::string_view status_message(accurate::Status status) {
+  switch (status) {
+    case accurate::Status::ok:
+      return {};
+    case accurate::Status::probability_out_of_range:
+      return probability_message;
+    case accurate::Status::not_reachable:
+      return not_reachable_message;
+    case accurate::Status::invalid_argument:
+      break;
+  }
+  return invalid_message;
+}
+
+}  // namespace
+
+LineEvaluation evaluate_accurate(const AccurateFunction& function, int digits, std::string_view first,
+                                 std::string_view second, std::string_view third) {
+  LineEvaluation evaluation;
+  const std::array<std::string_view, 3> texts{first, second, third};
+  std::array<long double, 3> values{};
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const ReadInput input = read_input(function.inputs.at(i), texts.at(i));
+    if (!input.problem.empty()) {
+      evaluation.messages.emplace_back(input.problem);
+      evaluation.rejected = true;
+      return evaluation;
+    }
+    values.at(i) = input.value;
+  }
+  // The guard gives the routine the environment it is written for (round to nearest, full 64-bit
+  // significand) and restores the caller's afterwards. Its fault flags are not turned into faults:
+  // the routines may overflow harmlessly on the way (an exponential that is then only compared) and
+  // say through their status and value whether an answer exists.
+  const platform::FloatingPointGuard guard;
+  const accurate::Result result = function.compute(values[0], values[1], values[2]);
+  if (result.status != accurate::Status::ok) {
+    evaluation.messages.emplace_back(status_message(result.status));
+    evaluation.rejected = true;
+  } else if (!std::isfinite(result.value)) {
+    evaluation.messages.emplace_back(beyond_range_message);
+    evaluation.rejected = true;
+  } else {
+    evaluation.result = platform::number_to_text(result.value, digits);
+  }
+  return evaluation;
+}
+
+}  // namespace nct::cli

@@ -1,0 +1,107 @@
+// Quantiles and noncentrality of the accurate routines: round trips through the tails, closed forms
+// of the central t, and the cases without an answer.
+#include "accurate/noncentral_t.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+using nct::accurate::Result;
+using nct::accurate::Status;
+
+constexpr long double pi = 3.14159265358979323846264338327950288L;
+
+long double relative_error(long double value, long double expected) {
+  return std::fabs(value - expected) / std::fabs(expected);
+}
+
+struct Case {
+  std::string name;
+  long double p, df, delta;
+};
+
+class RoundTripTest : public testing::TestWithParam<Case> {};
+
+// The probability at the returned point differs from p by no more than the tail's change over a few
+// ulps of that point (the problem's own conditioning), and by at most 1e-15 relative here.
+TEST_P(RoundTripTest, LowerQuantile) {
+  const Case& c = GetParam();
+  const Result t = nct::accurate::lower_tail_quantile(c.p, c.df, c.delta);
+  ASSERT_EQ(t.status, Status::ok);
+  const long double back = c.p <= 0.5L ? nct::accurate::lower_tail(t.value, c.df, c.delta).value
+                                       : 1 - nct::accurate::upper_tail(t.value, c.df, c.delta).value;
+  EXPECT_LE(relative_error(back, c.p), 1.0e-15L) << static_cast<double>(t.value);
+}
+
+TEST_P(RoundTripTest, UpperQuantile) {
+  const Case& c = GetParam();
+  const Result t = nct::accurate::upper_tail_quantile(c.p, c.df, c.delta);
+  ASSERT_EQ(t.status, Status::ok);
+  EXPECT_LE(relative_error(nct::accurate::upper_tail(t.value, c.df, c.delta).value, c.p), 1.0e-15L)
+      << static_cast<double>(t.value);
+}
+
+TEST_P(RoundTripTest, Noncentrality) {
+  const Case& c = GetParam();
+  const long double t = 1.5L;
+  const Result delta = nct::accurate::noncentrality(t, c.df, c.p);
+  ASSERT_EQ(delta.status, Status::ok);
+  const long double back = c.p <= 0.5L ? nct::accurate::lower_tail(t, c.df, delta.value).value
+                                       : 1 - nct::accurate::upper_tail(t, c.df, delta.value).value;
+  EXPECT_LE(relative_error(back, c.p), 1.0e-14L) << static_cast<double>(delta.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RoundTripTest,
+    testing::Values(Case{"five_percent", 0.05L, 10, 1}, Case{"small_p", 1e-10L, 5, 3},
+                    Case{"p_near_one", 0.999L, 20, -2}, Case{"cauchy_1e_300", 1e-300L, 1, 0},
+                    Case{"huge_df_big_delta", 0.3L, 1e12L, 900}, Case{"tiny_df", 0.2L, 0.05L, 1},
+                    Case{"far_tail", 1e-50L, 40, -3}, Case{"median", 0.5L, 3, 2}),
+    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+TEST(AccurateInverse, CentralClosedForms) {
+  // df = 1: t = tan(π (p - 1/2)); df = 2: t = (2p - 1) √(2 / (4 p (1 - p)))
+  for (const long double p : {1e-6L, 0.1L, 0.5L, 0.8L}) {
+    const long double cauchy = -1 / std::tan(pi * p);
+    const long double two = (2 * p - 1) * std::sqrt(2 / (4 * p * (1 - p)));
+    const Result t1 = nct::accurate::lower_tail_quantile(p, 1, 0);
+    const Result t2 = nct::accurate::lower_tail_quantile(p, 2, 0);
+    if (p == 0.5L) {
+      EXPECT_LE(std::fabs(t1.value), 1.0e-18L);
+      EXPECT_LE(std::fabs(t2.value), 1.0e-18L);
+    } else {
+      EXPECT_LE(relative_error(t1.value, cauchy), 1.0e-15L);
+      EXPECT_LE(relative_error(t2.value, two), 1.0e-15L);
+    }
+  }
+}
+
+TEST(AccurateInverse, NoncentralityAtZeroIsTheNormalQuantile) {
+  // P(T <= 0) = Φ(-δ): p = 0.975 gives δ = -1.959963984540054...
+  const Result delta = nct::accurate::noncentrality(0, 7, 0.975L);
+  ASSERT_EQ(delta.status, Status::ok);
+  EXPECT_LE(relative_error(delta.value, -1.95996398454005423552459443052055152L), 1.0e-15L);
+}
+
+TEST(AccurateInverse, CasesWithoutAnAnswer) {
+  const long double nan = std::numeric_limits<long double>::quiet_NaN();
+  for (const long double p : {0.0L, 1.0L, -0.5L, 1.5L, nan}) {
+    EXPECT_EQ(nct::accurate::lower_tail_quantile(p, 5, 1).status, Status::probability_out_of_range);
+    EXPECT_EQ(nct::accurate::upper_tail_quantile(p, 5, 1).status, Status::probability_out_of_range);
+    EXPECT_EQ(nct::accurate::noncentrality(1, 5, p).status, Status::probability_out_of_range);
+  }
+  EXPECT_EQ(nct::accurate::lower_tail_quantile(0.5L, 0, 1).status, Status::invalid_argument);
+  EXPECT_EQ(nct::accurate::noncentrality(nan, 5, 0.5L).status, Status::invalid_argument);
+  EXPECT_EQ(nct::accurate::noncentrality(1, -1, 0.5L).status, Status::invalid_argument);
+  // P(T <= t) is 1 at t = +∞ and 0 at -∞ for every δ
+  EXPECT_EQ(nct::accurate::noncentrality(std::numeric_limits<long double>::infinity(), 5, 0.5L).status,
+            Status::not_reachable);
+  // the median of T at t = -1e6, df = 1 needs δ near -6.7e5, beyond the supported range
+  EXPECT_EQ(nct::accurate::noncentrality(-1e6L, 1, 0.5L).status, Status::not_reachable);
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+// The accurate routines allocate nothing: every operator new in this test binary is counted, and
+// evaluating each routine on the benchmark grid must count none.
+#include "accurate/noncentral_t.hpp"
+#include "bench/grid.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+    return memory;
+  }
+  throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t /*size*/) noexcept { std::free(memory); }
+
+namespace {
+
+TEST(AccurateNoAllocation, EveryRoutineOnTheBenchmarkGrid) {
+  const auto points = nct::bench::grid_points();
+  const auto one_delta = nct::bench::grid_points(false, 1);
+  const long before = allocations.load();
+  long double sum = 0;
+  for (const auto& p : points) {
+    sum += nct::accurate::lower_tail(p.t, p.df, p.delta).value + nct::accurate::upper_tail(p.t, p.df, p.delta).value +
+           nct::accurate::log_lower_tail(p.t, p.df, p.delta).value +
+           nct::accurate::log_upper_tail(p.t, p.df, p.delta).value + nct::accurate::density(p.t, p.df, p.delta).value;
+  }
+  for (const auto& p : one_delta) {
+    sum += nct::accurate::lower_tail_quantile(0.25L, p.df, p.delta).value +
+           nct::accurate::upper_tail_quantile(1e-8L, p.df, p.delta).value +
+           nct::accurate::noncentrality(p.t, p.df, 0.3L).value;
+  }
+  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_TRUE(std::isfinite(sum));
+}
+
+}  // namespace

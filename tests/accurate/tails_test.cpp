@@ -1,0 +1,172 @@
+// Tails, logarithms and density of the accurate routines: anchors computed with mpmath (40 digits,
+// quadrature of E Φ(t S - δ) over ln S), closed forms of the central t and the normal limit, and the
+// identities between the tails.
+#include "accurate/noncentral_t.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+using nct::accurate::Result;
+using nct::accurate::Status;
+
+constexpr long double pi = 3.14159265358979323846264338327950288L;
+
+long double relative_error(long double value, long double expected) {
+  return std::fabs(value - expected) / std::fabs(expected);
+}
+
+long double ok_value(const Result& r) {
+  EXPECT_EQ(r.status, Status::ok);
+  return r.value;
+}
+
+// Φ(x) = erfc(-x/√2)/2
+long double normal_cdf(long double x) { return 0.5L * std::erfc(-x / std::sqrt(2.0L)); }
+
+struct Anchor {
+  std::string name;
+  long double t, df, delta;
+  long double lower, upper, log_lower, log_upper, density;
+};
+
+class AnchorTest : public testing::TestWithParam<Anchor> {};
+
+TEST_P(AnchorTest, AllFiveWithinAFewUlps) {
+  const Anchor& a = GetParam();
+  constexpr long double tolerance = 1.0e-17L;
+  EXPECT_LE(relative_error(ok_value(nct::accurate::lower_tail(a.t, a.df, a.delta)), a.lower), tolerance);
+  EXPECT_LE(relative_error(ok_value(nct::accurate::upper_tail(a.t, a.df, a.delta)), a.upper), tolerance);
+  EXPECT_LE(relative_error(ok_value(nct::accurate::log_lower_tail(a.t, a.df, a.delta)), a.log_lower), tolerance);
+  EXPECT_LE(relative_error(ok_value(nct::accurate::log_upper_tail(a.t, a.df, a.delta)), a.log_upper), tolerance);
+  EXPECT_LE(relative_error(ok_value(nct::accurate::density(a.t, a.df, a.delta)), a.density), tolerance);
+}
+
+// Where the other helpers' peers fail (R above |δ| = 37.62, the far left tail, SciPy's far upper
+// tail), a tail of 6.5e-4903 near the bottom of the long double range, and huge df.
+INSTANTIATE_TEST_SUITE_P(
+    Mpmath, AnchorTest,
+    testing::Values(
+        Anchor{"R_normal_switch", 40, 20, 38, 0.5833415438016479574278853L, 0.4166584561983520425721147L,
+               -0.5389824257432007787757598L, -0.8754884426720035389831929L, 0.05876049861399713598930913L},
+        Anchor{"far_left_tail", -3, 10, 8, 2.089123782231764059301849e-22L, 0.9999999999999999999997911L,
+               -49.92012731075049100913465L, -2.089123782231764059367789e-22L, 6.177475783421659148075378e-22L},
+        Anchor{"far_upper_tail_negative_delta", 60, 40, -3, 1.0L, 2.005298965254379062706999e-50L,
+               -2.005298965254379062706999e-50L, -114.4334614902069626547115L, 1.327798002890713266582444e-50L},
+        Anchor{"near_long_double_underflow", -1, 10, 150, 6.525183316259599226722491e-4903L, 1.0L,
+               -11287.69904190254595759697L, -6.525183316259599226722491e-4903L, 6.493638762579392075254995e-4902L},
+        Anchor{"df_1e20", 3, 1e20L, 3, 0.4999999999999999999970079L, 0.5000000000000000000029921L,
+               -0.6931471805599453094232163L, -0.693147180559945309411248L, 0.3989422804014326779299725L},
+        Anchor{"moderate", 1, 10, 1, 0.4902400513954506570610028L, 0.5097599486045493429389972L,
+               -0.7128601070326448436059746L, -0.6738153530832979181541702L, 0.379840526188718922985564L},
+        Anchor{"df_0_1", 5, 0.1L, 2, 0.2200800120629110942082854L, 0.7799199879370889057917146L,
+               -1.513764107554336836978513L, -0.2485639441279780637488153L, 0.01544176766068392618252742L}),
+    [](const testing::TestParamInfo<Anchor>& info) { return info.param.name; });
+
+TEST(AccurateTails, LogOfATailFarBelowTheLongDoubleRange) {
+  // P(T <= -2; 1e12, 900) = 6.05e-176676: only its logarithm exists in long double.
+  const long double expected = -406809.723553468306688042L;
+  EXPECT_LE(relative_error(ok_value(nct::accurate::log_lower_tail(-2, 1e12L, 900)), expected), 1.0e-18L);
+  EXPECT_EQ(ok_value(nct::accurate::lower_tail(-2, 1e12L, 900)), 0);
+}
+
+struct Point {
+  std::string name;
+  long double t, df, delta;
+};
+
+const auto points = testing::Values(
+    Point{"centre", 0.5L, 5, 0.5L}, Point{"cauchy_far", -1e6L, 1, 2}, Point{"tiny_df", 3, 0.01L, 1},
+    Point{"huge_df", 2, 1e300L, 1}, Point{"big_delta", 850, 1e4L, 900}, Point{"negative", -20, 3, -25},
+    Point{"tiny_t", 1e-30L, 7, -0.3L}, Point{"both_large", 1e4L, 1e12L, 1e4L});
+
+class IdentityTest : public testing::TestWithParam<Point> {};
+
+TEST_P(IdentityTest, TailsAddToOne) {
+  const Point& p = GetParam();
+  const long double sum = ok_value(nct::accurate::lower_tail(p.t, p.df, p.delta)) +
+                          ok_value(nct::accurate::upper_tail(p.t, p.df, p.delta));
+  EXPECT_LE(std::fabs(sum - 1), 1.0e-16L);
+}
+
+TEST_P(IdentityTest, ReflectionSwapsTheTails) {
+  const Point& p = GetParam();
+  const long double lower = ok_value(nct::accurate::lower_tail(p.t, p.df, p.delta));
+  const long double reflected = ok_value(nct::accurate::upper_tail(-p.t, p.df, -p.delta));
+  EXPECT_EQ(lower, reflected);
+  EXPECT_EQ(ok_value(nct::accurate::log_lower_tail(p.t, p.df, p.delta)),
+            ok_value(nct::accurate::log_upper_tail(-p.t, p.df, -p.delta)));
+}
+
+TEST_P(IdentityTest, MonotoneInTAndInDelta) {
+  const Point& p = GetParam();
+  const long double step = 1.0e-3L * (std::fabs(p.t) + 1);
+  const long double base = ok_value(nct::accurate::log_lower_tail(p.t, p.df, p.delta));
+  EXPECT_LT(base, ok_value(nct::accurate::log_lower_tail(p.t + step, p.df, p.delta)));
+  EXPECT_GT(base, ok_value(nct::accurate::log_lower_tail(p.t, p.df, p.delta + 1.0e-3L)));
+}
+
+TEST_P(IdentityTest, DensityIsTheSlopeOfTheLowerTail) {
+  const Point& p = GetParam();
+  const long double h = 1.0e-7L * (std::fabs(p.t) + 1);
+  const long double slope = (ok_value(nct::accurate::lower_tail(p.t + h, p.df, p.delta)) -
+                             ok_value(nct::accurate::lower_tail(p.t - h, p.df, p.delta))) /
+                            (2 * h);
+  const long double f = ok_value(nct::accurate::density(p.t, p.df, p.delta));
+  if (f > 1.0e-300L) {
+    EXPECT_LE(relative_error(slope, f), 1.0e-6L);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, IdentityTest, points,
+                         [](const testing::TestParamInfo<Point>& info) { return info.param.name; });
+
+class CentralTest : public testing::TestWithParam<long double> {};
+
+TEST_P(CentralTest, CauchyAndTwoDegreesOfFreedom) {
+  const long double t = GetParam();
+  constexpr long double few_ulps = 4.0e-18L;
+  // df = 1: P(T <= t) = 1/2 + atan(t)/π, upper 1/2 - atan(t)/π = atan(1/t)/π for t > 0
+  const long double cauchy_lower = t < 0 ? std::atan(-1 / t) / pi : 0.5L + std::atan(t) / pi;
+  EXPECT_LE(relative_error(ok_value(nct::accurate::lower_tail(t, 1, 0)), cauchy_lower), few_ulps);
+  EXPECT_LE(relative_error(ok_value(nct::accurate::density(t, 1, 0)), 1 / (pi * (1 + t * t))), few_ulps);
+  // df = 2: P(T <= t) = 1/2 + t/(2√(t² + 2)), density (2 + t²)^(-3/2)
+  const long double root = std::sqrt(t * t + 2);
+  const long double two_lower = t < 0 ? 1 / (root * (root - t)) : 0.5L + t / (2 * root);
+  EXPECT_LE(relative_error(ok_value(nct::accurate::lower_tail(t, 2, 0)), two_lower), few_ulps);
+  EXPECT_LE(relative_error(ok_value(nct::accurate::density(t, 2, 0)), 1 / (root * root * root)), few_ulps);
+}
+
+INSTANTIATE_TEST_SUITE_P(T, CentralTest, testing::Values(-1e8L, -30.0L, -1.5L, 0.0L, 0.25L, 4.0L, 1e5L),
+                         [](const testing::TestParamInfo<long double>& info) { return "case" + std::to_string(info.index); });
+
+TEST(AccurateTails, HugeDfIsTheNormalLimit) {
+  for (const long double df : {1e300L, std::numeric_limits<long double>::max(), std::numeric_limits<long double>::infinity()}) {
+    EXPECT_LE(relative_error(ok_value(nct::accurate::lower_tail(1.5L, df, -0.5L)), normal_cdf(2.0L)), 1.0e-18L);
+    EXPECT_LE(relative_error(ok_value(nct::accurate::upper_tail(1.5L, df, -0.5L)), normal_cdf(-2.0L)), 1.0e-18L);
+  }
+}
+
+TEST(AccurateTails, InfiniteTAndZeroT) {
+  EXPECT_EQ(ok_value(nct::accurate::lower_tail(std::numeric_limits<long double>::infinity(), 3, 1)), 1);
+  EXPECT_EQ(ok_value(nct::accurate::upper_tail(std::numeric_limits<long double>::infinity(), 3, 1)), 0);
+  EXPECT_EQ(ok_value(nct::accurate::log_lower_tail(-std::numeric_limits<long double>::infinity(), 3, 1)),
+            -std::numeric_limits<long double>::infinity());
+  EXPECT_EQ(ok_value(nct::accurate::density(std::numeric_limits<long double>::infinity(), 3, 1)), 0);
+  EXPECT_LE(relative_error(ok_value(nct::accurate::lower_tail(0, 3, 1)), normal_cdf(-1)), 1.0e-18L);
+}
+
+TEST(AccurateTails, InvalidArguments) {
+  const long double nan = std::numeric_limits<long double>::quiet_NaN();
+  for (const Result r : {nct::accurate::lower_tail(1, 0, 1), nct::accurate::upper_tail(1, -2, 1),
+                         nct::accurate::log_lower_tail(nan, 3, 1), nct::accurate::log_upper_tail(1, nan, 1),
+                         nct::accurate::density(1, 3, nan), nct::accurate::lower_tail(1, 3, 2e5L)}) {
+    EXPECT_EQ(r.status, Status::invalid_argument);
+  }
+}
+
+}  // namespace
