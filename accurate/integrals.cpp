@@ -139,17 +139,15 @@ struct Map {
   long double anchor;
   long double scale;
 
-  MappedPoint at(long double y) const {
+  // The point at y, given e = e^y (the walk keeps it by multiplication).
+  MappedPoint at(long double y, long double e) const {
     constexpr long double half_pi = 1.57079632679489661923132169163975144L;
+    const long double inverse = 1 / e;
     switch (kind) {
-      case MapKind::whole_line: {
-        const long double e = std::exp(y);
-        const long double inverse = 1 / e;
+      case MapKind::whole_line:
         return {anchor + scale * (0.5L * (e - inverse)), scale * (0.5L * (e + inverse))};
-      }
       case MapKind::half_line: {
-        const long double inverse = std::exp(-y);
-        const long double distance = std::exp(y - inverse);
+        const long double distance = e * std::exp(-inverse);
         return {anchor + scale * distance, std::fabs(scale) * distance * (1 + inverse)};
       }
       case MapKind::interval:
@@ -157,12 +155,12 @@ struct Map {
     }
     // tanh s = ±(1 - q)/(1 + q) and 1/cosh² s = 4q/(1 + q)², q = e^(-2|s|): no overflow for large |y|;
     // x is measured from the nearer end, where the nodes crowd.
-    const long double s = half_pi * std::sinh(y);
+    const long double s = half_pi * (0.5L * (e - inverse));
     const long double q = std::exp(-2 * std::fabs(s));
     const long double from_end = 2 * q / (1 + q);
     const long double end = y >= 0 ? anchor + scale : anchor - scale;
     const long double x = y >= 0 ? end - scale * from_end : end + scale * from_end;
-    return {x, std::fabs(scale) * half_pi * std::cosh(y) * (4 * q / ((1 + q) * (1 + q)))};
+    return {x, std::fabs(scale) * half_pi * (0.5L * (e + inverse)) * (4 * q / ((1 + q) * (1 + q)))};
   }
 };
 
@@ -176,8 +174,8 @@ template <class LogIntegrand, std::size_t piece_count>
 long double integrate(const LogIntegrand& log_integrand, const Sum2& top, const std::array<Map, piece_count>& pieces,
                       long double unit) {
   const long double negligible = 1.0e-28L * unit;
-  const auto term = [&](const Map& map, long double y) {
-    const MappedPoint p = map.at(y);
+  const auto term = [&](const Map& map, long double y, long double e) {
+    const MappedPoint p = map.at(y, e);
     const Sum2 log_integrand_x = log_integrand(p.x);
     const long double log_ratio = (log_integrand_x.head - top.head) + (log_integrand_x.tail - top.tail);
     return log_ratio < -11000 ? 0 : std::exp(log_ratio) * p.jacobian;
@@ -187,13 +185,15 @@ long double integrate(const LogIntegrand& log_integrand, const Sum2& top, const 
     long double sum = 0;
     for (const Map& map : pieces) {
       if (with_centre) {
-        sum += term(map, 0);
+        sum += term(map, 0, 1);
       }
       for (const long double side : {1.0L, -1.0L}) {
         long double previous = std::numeric_limits<long double>::max();
         long double y = first;
-        for (int k = 0; k < max_nodes_per_side && y < max_y; ++k, y += stride) {
-          const long double value = term(map, side * y);
+        long double e = std::exp(side * first);
+        const long double growth = std::exp(side * stride);
+        for (int k = 0; k < max_nodes_per_side && y < max_y; ++k, y += stride, e *= growth) {
+          const long double value = term(map, side * y, e);
           sum += value;
           if (value < negligible && value <= previous) {
             break;
