@@ -18,6 +18,8 @@
 // with |δ| above 100, for instance) the switch is made an end of the quadrature pieces.
 #pragma once
 
+#include <cmath>
+
 namespace nct::accurate::detail {
 
 // A positive value exp(log_scale + log_scale_rest) · factor, factor of order 1 and log_scale exact
@@ -33,12 +35,13 @@ struct ScaledValue {
 
 // From this df on S = 1 to far beyond long double precision (its spread is 1/√(2 df) < 1e-2450) and
 // T is Z + δ; the integrals' curvature 4a would overflow near the largest long double.
-inline bool is_normal_limit(long double df) { return df > 1.0e4900L; }
+// df >= 2^16278 (1.47e4900), infinity included.
+inline bool is_normal_limit(long double df) { return df >= std::ldexp(1.0L, 16278); }
 
-// E Φ(u S - v) for 0 < df <= 1e4900, u and v finite.
+// E Φ(u S - v) for 0 < df < 2^16278, u and v finite.
 ScaledValue normal_cdf_mean(long double u, long double v, long double df);
 
-// E S^power φ(t S - δ) for power 0 or 1, 0 < df <= 1e4900, t and δ finite.
+// E S^power φ(t S - δ) for power 0 or 1, 0 < df < 2^16278, t and δ finite.
 ScaledValue normal_density_mean(int power, long double t, long double df, long double delta);
 
 }  // namespace nct::accurate::detail
