@@ -11,11 +11,15 @@
 // derivative changes sign once), so it is evaluated as ln ∫ = M + ln ∫ exp(L(x) - M) dx with M the
 // maximum, which stays finite far below the long double range.
 //
-// Measured against mpmath quadrature (40 digits) on 200 random points, t to ±3e3, df 0.01 to 1e12,
-// |δ| to 1000: largest relative error 3.8e-16 in the tails, logarithms and density, median 1e-19;
-// the largest errors are the conditioning of the decimal inputs rounded to long double (|z| ulp(δ)).
+// Measured against mpmath quadrature (40 digits or more): 200 random points (t to ±3e3, df 0.01 to
+// 1e12, |δ| to 1000) largest relative error 3.8e-16, median 1e-19; 22 further points with df below 2
+// and |δ| to 1e4 or df to 1e12, where two mpmath methods agree to 1e-21: largest 2.8e-18; the 79
+// rows of tests/data/accurate_reference.tsv: largest 2.2e-16. The largest errors are the
+// conditioning of the decimal inputs rounded to long double (|z| ulp(δ)). On 20,000 random points
+// (df 1e-2 to 1e12, |δ| to 1e4, |t| to 1e4) |P(T <= t) + P(T > t) - 1| <= 2.7e-18.
 // Where Φ(u S - v) switches (within 1/|v| in ln S) away from the peak of the chi density (df below 1
 // with |δ| above 100, for instance) the switch is made an end of the quadrature pieces.
+// Not yet sound for |t| beyond about 1e300 with small df: the search for the maximum can overflow.
 #pragma once
 
 #include <cmath>
