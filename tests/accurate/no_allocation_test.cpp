@@ -1,7 +1,7 @@
 // The accurate routines allocate nothing: every operator new in this test binary is counted, and
 // evaluating each routine on the benchmark grid must count none.
 #include "accurate/noncentral_t.hpp"
-#include "bench/grid.hpp"
+#include "grids/timing_grid.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,8 @@ void operator delete(void* memory, std::size_t /*size*/) noexcept { std::free(me
 namespace {
 
 TEST(AccurateNoAllocation, EveryRoutineOnTheBenchmarkGrid) {
-  const auto points = nct::bench::grid_points();
-  const auto one_delta = nct::bench::grid_points(false, 1);
+  const auto points = nct::grids::grid_points();
+  const auto one_delta = nct::grids::grid_points(false, 1);
   const long before = allocations.load();
   long double sum = 0;
   for (const auto& p : points) {
