@@ -23,6 +23,7 @@ PANELS = [
     ("calculator", "calculator's method: P and 1 − P"),
     ("boost_long_double", "Boost.Math long double: cdf, complement"),
     ("boost_double", "Boost.Math double: cdf, complement"),
+    ("scipy", "SciPy nct (double): cdf, sf"),
 ]
 FLOOR, CEILING = -21.0, 2.0
 COLOURS = {"lower": "#1f77b4", "upper": "#ff7f0e"}
@@ -31,8 +32,10 @@ RANGE_EDGES = [307.6527, 4931.4734]  # -log10 of the smallest normal double and 
 
 def main(csv_path, png_path):
     rows = list(csv.DictReader(open(csv_path, encoding="utf-8")))
-    figure, axes = plt.subplots(len(PANELS), 1, figsize=(10, 2.6 * len(PANELS)), sharex=True, sharey=True)
-    for axis, (method, title) in zip(axes, PANELS):
+    present = {r["method"] for r in rows}
+    panels = [panel for panel in PANELS if panel[0] in present]  # SciPy only where it was measured
+    figure, axes = plt.subplots(len(panels), 1, figsize=(10, 2.4 * len(panels)), sharex=True, sharey=True)
+    for axis, (method, title) in zip(axes, panels):
         for tail, colour in COLOURS.items():
             good_x, good_y, failed_x = [], [], []
             for r in rows:

@@ -3,11 +3,13 @@
 //   the accurate routines: lower_tail, upper_tail and their logarithms;
 //   the calculator's method: P = noncentral_t_probability (its messages kept from the user, as the
 //     accuracy grid does) and 1 - P, the upper tail a user of it gets;
-//   Boost.Math's noncentral t in long double and in double: cdf and cdf(complement(...)).
+//   Boost.Math's noncentral t in long double and in double: cdf and cdf(complement(...));
+//   where a second file is given, SciPy's nct.cdf and nct.sf at the same points (written by
+//     tests/accuracy/scipy_peer.py: t,df,delta,lower,upper with the table's texts).
 // Writes one CSV row per (point, tail, method) on standard output and, on standard error, a Markdown
 // table per region: how many values, the largest and median relative error, how many are off by more
 // than 1e-15 and 1e-6, and how many gave no usable number.
-//   build/tests/accuracy/nct_reference_comparison tests/data/accurate_reference.tsv > build/reference.csv
+//   build/tests/accuracy/nct_reference_comparison tests/data/accurate_reference.tsv [scipy.csv] > build/reference.csv
 // (scripts/accuracy-report.sh runs it so and draws docs/accuracy-reference.png from the CSV).
 #include "accuracy/accuracy_grid.hpp"
 #include "accurate/noncentral_t.hpp"
@@ -36,7 +38,17 @@ struct ReferencePoint {
   long double t, df, delta;
   std::array<long double, 2> value;      // lower, upper (0 where below the long double range)
   std::array<long double, 2> log_value;  // their natural logarithms
+  std::array<long double, 2> scipy{NAN, NAN};  // SciPy's lower and upper tail, where given
 };
+
+std::vector<std::string> split(const std::string& line, char separator) {
+  std::vector<std::string> fields;
+  std::istringstream stream(line);
+  for (std::string field; std::getline(stream, field, separator);) {
+    fields.push_back(field);
+  }
+  return fields;
+}
 
 std::vector<ReferencePoint> read_reference(const char* path) {
   std::ifstream in(path);
@@ -51,11 +63,7 @@ std::vector<ReferencePoint> read_reference(const char* path) {
     if (line.empty() || line[0] == '#') {
       continue;
     }
-    std::vector<std::string> fields;
-    std::istringstream stream(line);
-    for (std::string field; std::getline(stream, field, '\t');) {
-      fields.push_back(field);
-    }
+    const std::vector<std::string> fields = split(line, '\t');
     if (column.empty()) {  // the header: t df delta lower upper log_lower log_upper ...
       for (std::size_t i = 0; i < fields.size(); ++i) {
         column[fields[i]] = i;
@@ -68,6 +76,30 @@ std::vector<ReferencePoint> read_reference(const char* path) {
                       {number("log_lower"), number("log_upper")}});
   }
   return points;
+}
+
+// Adds SciPy's values from `path` to the points with the same three texts; false if unreadable.
+bool read_scipy(const char* path, std::vector<ReferencePoint>& points) {
+  std::ifstream in(path);
+  std::map<std::string, std::array<long double, 2>> values;
+  std::string line;
+  if (!in || !std::getline(in, line)) {  // the header: t,df,delta,lower,upper
+    return false;
+  }
+  while (std::getline(in, line)) {
+    const std::vector<std::string> fields = split(line, ',');
+    if (fields.size() == 5) {
+      values[fields[0] + " " + fields[1] + " " + fields[2]] = {std::strtold(fields[3].c_str(), nullptr),
+                                                               std::strtold(fields[4].c_str(), nullptr)};
+    }
+  }
+  for (ReferencePoint& p : points) {
+    const auto found = values.find(p.t_text + " " + p.df_text + " " + p.delta_text);
+    if (found != values.end()) {
+      p.scipy = found->second;
+    }
+  }
+  return true;
 }
 
 // What a method gave for one tail: a number, or none (and why).
@@ -118,12 +150,18 @@ Answer boost_tail(const ReferencePoint& p, Tail tail) {
   }
 }
 
-constexpr std::array<Method, 5> methods{{
+Answer scipy_tail(const ReferencePoint& p, Tail tail) {
+  const long double value = p.scipy[static_cast<std::size_t>(tail)];
+  return {value, std::isnan(value) ? "no value" : nullptr};
+}
+
+constexpr std::array<Method, 6> methods{{
     {"accurate", Kind::probability_long_double, accurate_tail},
     {"accurate_log", Kind::logarithm, accurate_log_tail},
     {"calculator", Kind::probability_long_double, calculator_tail},
     {"boost_long_double", Kind::probability_long_double, boost_tail<long double>},
     {"boost_double", Kind::probability_double, boost_tail<double>},
+    {"scipy", Kind::probability_double, scipy_tail},  // only where a SciPy file is given
 }};
 
 // Regions by the size of the reference tail and by the parameters; the last one holds every value.
@@ -163,11 +201,16 @@ std::string tail_name(Tail tail) { return tail == Tail::lower ? "lower" : "upper
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s REFERENCE_TABLE\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s REFERENCE_TABLE [SCIPY_CSV]\n", argv[0]);
     return 2;
   }
-  const std::vector<ReferencePoint> points = read_reference(argv[1]);
+  std::vector<ReferencePoint> points = read_reference(argv[1]);
+  const bool with_scipy = argc == 3;
+  if (with_scipy && !read_scipy(argv[2], points)) {
+    std::fprintf(stderr, "cannot read %s\n", argv[2]);
+    return 2;
+  }
   // (region, method and tail) -> samples
   std::map<std::pair<std::size_t, std::string>, Tally> tallies;
   std::printf("t,df,delta,tail,method,log10_reference,value,relative_error,failure\n");
@@ -176,6 +219,9 @@ int main(int argc, char** argv) {
       const auto index = static_cast<std::size_t>(tail);
       const std::size_t region = region_of(p, tail);
       for (const Method& method : methods) {
+        if (method.evaluate == scipy_tail && !with_scipy) {
+          continue;
+        }
         const long double expected = method.kind == Kind::logarithm ? p.log_value[index] : p.value[index];
         const long double smallest =
             method.kind == Kind::probability_double ? static_cast<long double>(DBL_MIN) : LDBL_MIN;
