@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Two accuracy reports, each a CSV in the build folder and a picture in docs/ (installs Matplotlib if
-# missing):
+# Two accuracy reports, each a CSV in the build folder and a picture in docs/ (installs Matplotlib and
+# SciPy if missing):
 #   the calculator's method beside Boost.Math over the accuracy grid: build/accuracy.csv, its summary,
 #     docs/accuracy.png;
-#   the accurate routines, the calculator's method, Boost.Math (long double and double) and, where
-#     python3-scipy is installed, SciPy against the reference table tests/data/accurate_reference.tsv
+#   the accurate routines, the calculator's method, Boost.Math (long double and double) and SciPy
+#     against the reference table tests/data/accurate_reference.tsv
 #     (or the table given as the first argument): build/reference.csv, Markdown tables by region
 #     (build/reference-summary.md), docs/accuracy-reference.png.
 set -euo pipefail
@@ -18,14 +18,8 @@ reference_table=${1:-$root/tests/data/accurate_reference.tsv}
 /usr/bin/python3 "$root/docs/plot_accuracy.py" "$build_dir/accuracy.csv" "$root/docs/accuracy.png"
 echo "wrote $build_dir/accuracy.csv and docs/accuracy.png"
 
-peers=()
-if /usr/bin/python3 -c 'import scipy' 2>/dev/null; then
-  /usr/bin/python3 "$root/tests/accuracy/scipy_peer.py" "$reference_table" >"$build_dir/scipy.csv"
-  peers=("$build_dir/scipy.csv")
-else
-  echo "SciPy not installed (Debian: python3-scipy): compared without it"
-fi
-"$build_dir/tests/accuracy/nct_reference_comparison" "$reference_table" "${peers[@]}" \
+/usr/bin/python3 "$root/tests/accuracy/scipy_peer.py" "$reference_table" >"$build_dir/scipy.csv"
+"$build_dir/tests/accuracy/nct_reference_comparison" "$reference_table" "$build_dir/scipy.csv" \
   >"$build_dir/reference.csv" 2>"$build_dir/reference-summary.md"
 cat "$build_dir/reference-summary.md"
 /usr/bin/python3 "$root/docs/plot_reference_comparison.py" "$build_dir/reference.csv" \
