@@ -33,6 +33,8 @@ namespace {
 
 enum class Tail { lower, upper };
 
+constexpr long double ln10 = 2.302585092994045684017991454684364208L;
+
 struct ReferencePoint {
   std::string t_text, df_text, delta_text;
   long double t, df, delta;
@@ -176,7 +178,7 @@ constexpr std::array<const char*, 6> region_names{
 constexpr std::size_t all_regions = region_names.size() - 1;
 
 std::size_t region_of(const ReferencePoint& p, Tail tail) {
-  const long double log10_tail = p.log_value[static_cast<std::size_t>(tail)] / std::log(10.0L);
+  const long double log10_tail = p.log_value[static_cast<std::size_t>(tail)] / ln10;
   if (log10_tail >= -15) {
     return std::fabs(p.delta) < 9.5L && p.df <= 1e4L ? 0 : 1;
   }
@@ -243,7 +245,7 @@ int main(int argc, char** argv) {
           tally.failures += answer.failure != nullptr ? 1 : 0;
         }
         std::printf("%s,%s,%s,%s,%s,%.6Lf,%.21Lg,%.3Lg,%s\n", p.t_text.c_str(), p.df_text.c_str(), p.delta_text.c_str(),
-                    tail_name(tail).c_str(), method.name, p.log_value[index] / std::log(10.0L), answer.value, error,
+                    tail_name(tail).c_str(), method.name, p.log_value[index] / ln10, answer.value, error,
                     answer.failure != nullptr ? answer.failure : "");
       }
     }
