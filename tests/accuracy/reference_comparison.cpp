@@ -195,8 +195,19 @@ struct Sample {
 
 struct Tally {
   std::vector<Sample> samples;
-  int failures = 0;
+  std::map<std::string, int> failures;  // why -> how many
 };
+
+// "0", or "23: 19 no_convergence, 2 betain_limit, 2 zero or negative".
+std::string failure_text(const std::map<std::string, int>& failures) {
+  int total = 0;
+  std::string reasons;
+  for (const auto& [why, count] : failures) {
+    total += count;
+    reasons += (reasons.empty() ? "" : ", ") + std::to_string(count) + " " + why;
+  }
+  return total == 0 ? "0" : std::to_string(total) + ": " + reasons;
+}
 
 std::string tail_name(Tail tail) { return tail == Tail::lower ? "lower" : "upper"; }
 
@@ -234,7 +245,7 @@ int main(int argc, char** argv) {
         if (answer.failure == nullptr && !std::isfinite(answer.value)) {
           answer.failure = "not finite";
         } else if (answer.failure == nullptr && method.kind != Kind::logarithm && answer.value <= 0) {
-          answer.failure = "zero or negative";
+          answer.failure = "zero or less";
         }
         const long double error =
             answer.failure != nullptr ? NAN : std::fabs(answer.value - expected) / std::fabs(expected);
@@ -242,7 +253,9 @@ int main(int argc, char** argv) {
         for (const std::size_t tallied : {region, all_regions}) {
           Tally& tally = tallies[{tallied, series}];
           tally.samples.push_back({error, &p});
-          tally.failures += answer.failure != nullptr ? 1 : 0;
+          if (answer.failure != nullptr) {
+            ++tally.failures[answer.failure];
+          }
         }
         std::printf("%s,%s,%s,%s,%s,%.6Lf,%.21Lg,%.3Lg,%s\n", p.t_text.c_str(), p.df_text.c_str(), p.delta_text.c_str(),
                     tail_name(tail).c_str(), method.name, p.log_value[index] / ln10, answer.value, error,
@@ -280,8 +293,9 @@ int main(int argc, char** argv) {
           return std::count_if(errors.begin(), errors.end(), [bound](long double e) { return e > bound; });
         };
         const long double median = errors.empty() ? NAN : errors[errors.size() / 2];
-        std::fprintf(stderr, "| %s | %zu | %.2Lg | %.2Lg | %td | %td | %d | %s |\n", series.c_str(), tally.samples.size(),
-                     errors.empty() ? NAN : errors.back(), median, above(1e-15L), above(1e-6L), tally.failures,
+        std::fprintf(stderr, "| %s | %zu | %.2Lg | %.2Lg | %td | %td | %s | %s |\n", series.c_str(), tally.samples.size(),
+                     errors.empty() ? NAN : errors.back(), median, above(1e-15L), above(1e-6L),
+                     failure_text(tally.failures).c_str(),
                      worst == nullptr ? "" : (worst->point->t_text + ", " + worst->point->df_text + ", " + worst->point->delta_text).c_str());
       }
     }
