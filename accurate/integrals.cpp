@@ -1,15 +1,16 @@
 // Method: the integrand's logarithm L is evaluated with its argument u e^x - v carried as a sum of two
 // long doubles (so that neither the rounding of e^x nor the cancellation against v is amplified by
-// |ln Φ|'s slope), the maximum is found by safeguarded Newton on L', and ∫ exp(L - M) dx is taken
-// by the trapezoidal rule in y after x = x_max + σ sinh(y), σ = (-L'')^(-1/2) at the maximum, halving
-// the step until two levels agree to 2^-40 (the error of the trapezoidal rule falls exponentially for
-// such analytic integrands: Trefethen & Weideman 2014, "The exponentially convergent trapezoidal
-// rule", SIAM Review 56(3); the sinh map: Takahasi & Mori 1974, Publ. RIMS Kyoto 9).
+// |ln Φ|'s slope), the maximum is found by safeguarded Newton on L', and ∫ exp(L - M) dx is taken by
+// the trapezoidal rule in y after x = x_max + σ sinh(y), σ = (-L'')^(-1/2) at the maximum; where the
+// Φ factor switches away from the peak, by three double-exponential pieces with the switch as an end
+// (see Map). The step is halved until two levels agree to 2^-52.
 #include "accurate/integrals.hpp"
 
 #include "accurate/normal.hpp"
 
 #include <cmath>
+#include <array>
+#include <cstddef>
 #include <initializer_list>
 #include <limits>
 
@@ -22,7 +23,6 @@ constexpr long double first_step = 0.5L;
 constexpr int max_levels = 8;
 constexpr int max_nodes_per_side = 4000;
 constexpr long double max_y = 11000;  // e^y stays finite
-constexpr long double negligible_log_term = -64;  // e^-64 = 1.6e-28 of the central term
 constexpr long double agreement = 2.220446049250313080847263336181640625e-16L;  // 2^-52
 
 Sum2 renormalise(long double head, long double tail) {
@@ -119,52 +119,105 @@ Sum2 affine_of_exp(long double u, long double v, const ExpPoint& p) {
   return renormalise(sum.head, sum.tail + (constant.tail + product.low));
 }
 
-// ∫ exp(L(x)) dx for L with a single maximum at (or near) x_max and curvature scale sigma there.
-template <class LogIntegrand>
-ScaledValue integrate(const LogIntegrand& log_integrand, long double x_max, long double sigma,
-                      long double prefactor) {
-  const Sum2 top = log_integrand(x_max);
-  if (!std::isfinite(top.head + top.tail)) {
-    return {top.head + top.tail, 0, 1};
+// A change of variable x(y) for the trapezoidal rule in y, with its derivative.
+struct MappedPoint {
+  long double x;
+  long double jacobian;  // dx/dy
+};
+
+// The three maps: the whole line around a peak, x = anchor + scale·sinh y; a half line from an
+// endpoint, x = anchor + scale·exp(y - e^-y) (scale signed: its sign is the direction), whose nodes
+// crowd double-exponentially towards the endpoint and spread geometrically away from it; and an
+// interval of half length |scale| around its midpoint, x = anchor + scale·tanh(π/2 sinh y)
+// (Takahasi & Mori 1974, Publ. RIMS Kyoto 9; Mori & Sugihara 2001, "The double-exponential
+// transformation in numerical analysis", J. Comput. Appl. Math. 127). Each puts geometrically graded
+// nodes at its ends, so a feature sitting there is resolved at every scale.
+enum class MapKind { whole_line, half_line, interval };
+
+struct Map {
+  MapKind kind;
+  long double anchor;
+  long double scale;
+
+  // The point at y, given e = e^y (the walk keeps it by multiplication).
+  MappedPoint at(long double y, long double e) const {
+    constexpr long double half_pi = 1.57079632679489661923132169163975144L;
+    const long double inverse = 1 / e;
+    switch (kind) {
+      case MapKind::whole_line:
+        return {anchor + scale * (0.5L * (e - inverse)), scale * (0.5L * (e + inverse))};
+      case MapKind::half_line: {
+        const long double distance = e * std::exp(-inverse);
+        return {anchor + scale * distance, std::fabs(scale) * distance * (1 + inverse)};
+      }
+      case MapKind::interval:
+        break;
+    }
+    // tanh s = ±(1 - q)/(1 + q) and 1/cosh² s = 4q/(1 + q)², q = e^(-2|s|): no overflow for large |y|;
+    // x is measured from the nearer end, where the nodes crowd.
+    const long double s = half_pi * (0.5L * (e - inverse));
+    const long double q = std::exp(-2 * std::fabs(s));
+    const long double from_end = 2 * q / (1 + q);
+    const long double end = y >= 0 ? anchor + scale : anchor - scale;
+    const long double x = y >= 0 ? end - scale * from_end : end + scale * from_end;
+    return {x, std::fabs(scale) * half_pi * (0.5L * (e + inverse)) * (4 * q / ((1 + q) * (1 + q)))};
   }
-  // Terms exp(L(x(y)) - top) cosh y on the nodes y = ±(first + k·stride)·h, walking outward until
-  // they are negligible against the central term 1.
-  const auto outward_sum = [&](long double first, long double stride) {
+};
+
+// Σ over the pieces of h Σ_k exp(L(x(kh)) - top) x'(kh), with the step h halved until two levels
+// agree to 2^-52 (the error of the trapezoidal rule falls exponentially for such analytic integrands:
+// Trefethen & Weideman 2014, "The exponentially convergent trapezoidal rule", SIAM Review 56(3)).
+// Each piece is walked outward from y = 0 until its terms are below 1e-28 of `unit` (the size of the
+// main peak's contribution) and falling. On every piece L is monotone or has its maximum inside, so
+// a negligible, falling term is not followed by a large one.
+template <class LogIntegrand, std::size_t piece_count>
+long double integrate(const LogIntegrand& log_integrand, const Sum2& top, const std::array<Map, piece_count>& pieces,
+                      long double unit) {
+  const long double negligible = 1.0e-28L * unit;
+  const auto term = [&](const Map& map, long double y, long double e) {
+    const MappedPoint p = map.at(y, e);
+    const Sum2 log_integrand_x = log_integrand(p.x);
+    const long double log_ratio = (log_integrand_x.head - top.head) + (log_integrand_x.tail - top.tail);
+    return log_ratio < -11000 ? 0 : std::exp(log_ratio) * p.jacobian;
+  };
+  // the nodes ±(first + k·stride)
+  const auto nodes_sum = [&](long double first, long double stride, bool with_centre) {
     long double sum = 0;
-    const long double growth = std::exp(stride);
-    for (const long double side : {1.0L, -1.0L}) {
-      long double e = std::exp(first);
-      long double y = first;
-      for (int k = 0; k < max_nodes_per_side && y < max_y; ++k, e *= growth, y += stride) {
-        const long double inverse = 1 / e;
-        const long double sinh_y = 0.5L * (e - inverse);
-        const long double cosh_y = 0.5L * (e + inverse);
-        const long double x = x_max + side * sigma * sinh_y;
-        const Sum2 log_integrand_x = log_integrand(x);
-        const long double log_term = (log_integrand_x.head - top.head) + (log_integrand_x.tail - top.tail);
-        // cosh y < e^y: the rest of the walk is negligible once L has fallen this far
-        if (!(log_term + y >= negligible_log_term)) {
-          break;
+    for (const Map& map : pieces) {
+      if (with_centre) {
+        sum += term(map, 0, 1);
+      }
+      for (const long double side : {1.0L, -1.0L}) {
+        long double previous = std::numeric_limits<long double>::max();
+        long double y = first;
+        long double e = std::exp(side * first);
+        const long double growth = std::exp(side * stride);
+        for (int k = 0; k < max_nodes_per_side && y < max_y; ++k, y += stride, e *= growth) {
+          const long double value = term(map, side * y, e);
+          sum += value;
+          if (value < negligible && value <= previous) {
+            break;
+          }
+          previous = value;
         }
-        sum += std::exp(log_term) * cosh_y;
       }
     }
     return sum;
   };
   long double h = first_step;
-  long double nodes_sum = 1 + outward_sum(h, h);
-  long double estimate = h * nodes_sum;
+  long double sum = nodes_sum(h, h, true);
+  long double estimate = h * sum;
   for (int level = 1; level < max_levels; ++level) {
     h *= 0.5L;
-    nodes_sum += outward_sum(h, 2 * h);
-    const long double refined = h * nodes_sum;
+    sum += nodes_sum(h, 2 * h, false);
+    const long double refined = h * sum;
     const bool converged = std::fabs(refined - estimate) <= agreement * refined;
     estimate = refined;
     if (converged) {
       break;
     }
   }
-  return {top.head, top.tail, (prefactor * sigma) * estimate};
+  return estimate;
 }
 
 // Safeguarded Newton for the one sign change (+ to -) of a log-integrand's derivative; derivatives(x)
@@ -260,7 +313,31 @@ ScaledValue normal_cdf_mean(long double u, long double v, long double df) {
   const long double initial_step = std::fmin(1.0L, 1 / std::sqrt(4 * chi.a));
   const long double x_max = find_maximum(derivatives, 0, initial_step);
   const long double sigma = curvature_scale(derivatives(x_max).second);
-  return integrate(log_integrand, x_max, sigma, chi.sqrt_a);
+  const Sum2 top = log_integrand(x_max);
+  if (!std::isfinite(top.head + top.tail)) {
+    return {top.head + top.tail, 0, 1};
+  }
+  // Φ(u e^x - v) switches between ln Φ ≈ 0 and ln Φ ≈ -z²/2 within about 1/|v| of x* = ln(v/u),
+  // where its argument crosses 0. Away from the peak and narrower than the nodes of the whole-line
+  // map there, that switch is made an end of the pieces: the peak's half line, the interval between
+  // peak and switch, and the half line beyond the switch.
+  if (u != 0 && (u > 0) == (v > 0)) {
+    const long double x_switch = std::log(std::fabs(v)) - std::log(std::fabs(u));
+    const long double width = 1 / std::fabs(v);
+    const long double distance = std::fabs(x_switch - x_max);
+    if (width < (sigma + distance) / 16 && distance > 0) {
+      const Sum2 at_switch = log_integrand(x_switch);
+      if ((at_switch.head - top.head) + (at_switch.tail - top.tail) > -80) {
+        const long double outward = x_switch > x_max ? 1 : -1;
+        const std::array<Map, 3> pieces{Map{MapKind::half_line, x_max, -outward * sigma},
+                                        Map{MapKind::interval, 0.5L * (x_max + x_switch), 0.5L * (x_switch - x_max)},
+                                        Map{MapKind::half_line, x_switch, outward * width}};
+        return {top.head, top.tail, chi.sqrt_a * integrate(log_integrand, top, pieces, sigma)};
+      }
+    }
+  }
+  const std::array<Map, 1> whole{Map{MapKind::whole_line, x_max, sigma}};
+  return {top.head, top.tail, chi.sqrt_a * integrate(log_integrand, top, whole, sigma)};
 }
 
 ScaledValue normal_density_mean(int power, long double t, long double df, long double delta) {
@@ -281,7 +358,12 @@ ScaledValue normal_density_mean(int power, long double t, long double df, long d
   const long double rs = b >= 0 ? 0.5L * (b + big_h) : 2 * (c / (big_h - b));
   const long double x_max = std::log(rs) - std::log(r);
   const long double sigma = 1 / std::hypot(std::sqrt(c), rs);
-  return integrate(log_integrand, x_max, sigma, chi.sqrt_a);
+  const Sum2 top = log_integrand(x_max);
+  if (!std::isfinite(top.head + top.tail)) {
+    return {top.head + top.tail, 0, 1};
+  }
+  const std::array<Map, 1> whole{Map{MapKind::whole_line, x_max, sigma}};
+  return {top.head, top.tail, chi.sqrt_a * integrate(log_integrand, top, whole, sigma)};
 }
 
 }  // namespace nct::accurate::detail

@@ -14,9 +14,8 @@
 // Measured against mpmath quadrature (40 digits) on 200 random points, t to ±3e3, df 0.01 to 1e12,
 // |δ| to 1000: largest relative error 3.8e-16 in the tails, logarithms and density, median 1e-19;
 // the largest errors are the conditioning of the decimal inputs rounded to long double (|z| ulp(δ)).
-// Known defect: df below about 1 with |δ| above about 100, where Φ(u s - v) switches within 1/|δ|
-// in x far from the chi peak, is under-resolved without the level test noticing: errors up to 2e-8
-// (e.g. t = -11.26, df = 0.0626, δ = -143.4).
+// Where Φ(u S - v) switches (within 1/|v| in ln S) away from the peak of the chi density (df below 1
+// with |δ| above 100, for instance) the switch is made an end of the quadrature pieces.
 #pragma once
 
 namespace nct::accurate::detail {

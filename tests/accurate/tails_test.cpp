@@ -67,6 +67,37 @@ INSTANTIATE_TEST_SUITE_P(
                -1.513764107554336836978513L, -0.2485639441279780637488153L, 0.01544176766068392618252742L}),
     [](const testing::TestParamInfo<Anchor>& info) { return info.param.name; });
 
+// df below 1 with a large |δ|: Φ(t S - δ) switches within 1/|δ| in ln S, far from the peak of the chi
+// density. mpmath (45 digits): the integral over ln S split at the switch and the integral over the
+// normal variable, P(T <= t) = Φ(-δ) + ∫ φ(z) Q(df/2, df (z + δ)²/(2t²)) dz over z > -δ (t > 0), agree
+// to 1e-45.
+struct SwitchCase {
+  std::string name;
+  long double t, df, delta;
+  long double lower, upper, log_lower, log_upper;
+};
+
+class SharpSwitchTest : public testing::TestWithParam<SwitchCase> {};
+
+TEST_P(SharpSwitchTest, BothTailsAndTheirLogarithms) {
+  const SwitchCase& c = GetParam();
+  constexpr long double tolerance = 1.0e-17L;
+  EXPECT_LE(relative_error(ok_value(nct::accurate::lower_tail(c.t, c.df, c.delta)), c.lower), tolerance);
+  EXPECT_LE(relative_error(ok_value(nct::accurate::upper_tail(c.t, c.df, c.delta)), c.upper), tolerance);
+  EXPECT_LE(relative_error(ok_value(nct::accurate::log_lower_tail(c.t, c.df, c.delta)), c.log_lower), tolerance);
+  EXPECT_LE(relative_error(ok_value(nct::accurate::log_upper_tail(c.t, c.df, c.delta)), c.log_upper), tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mpmath, SharpSwitchTest,
+    testing::Values(SwitchCase{"negative_t_tiny_df", -11.26L, 0.0626L, -143.4L, 0.9999645486215698277936519L,
+                               3.545137843017220634812174e-5L, -3.545200684514066777128102e-5L,
+                               -10.24734842195726284735353L},
+                    SwitchCase{"large_t_df_below_one", 611.1L, 0.84L, 315.4L, 0.5647627056047030901993892L,
+                               0.4352372943952969098006108L, -0.5713496261364033831858206L,
+                               -0.8318638922698629649956588L}),
+    [](const testing::TestParamInfo<SwitchCase>& info) { return info.param.name; });
+
 TEST(AccurateTails, LogOfATailFarBelowTheLongDoubleRange) {
   // P(T <= -2; 1e12, 900) = 6.05e-176676: only its logarithm exists in long double.
   const long double expected = -406809.723553468306688042L;
