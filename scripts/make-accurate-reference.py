@@ -24,12 +24,12 @@ integrand over its effective support).
 
 The second method is the first of these that applies:
   Z  t = 0:  P(T <= 0) = Phi(-delta), P(T > 0) = Phi(delta), f(0) = phi(delta) E[S].
-  T  |t| small: Taylor series in t about 0, with the moments E[S^k] = (2/df)^(k/2)
+  T  |t| max(1, |delta|) <= 0.05: Taylor series in t about 0, with the moments E[S^k] = (2/df)^(k/2)
      Gamma((df+k)/2) / Gamma(df/2):
        P(T <= t) = sum_k t^k / k! E[S^k] Phi^(k)(-delta),  P(T > t) = sum_k (-t)^k / k! E[S^k] Phi^(k)(delta),
        f(t) = sum_k t^k / k! E[S^(k+1)] phi^(k)(-delta),  with phi^(k)(u) = (-1)^k He_k(u) phi(u).
      Used where the series converges to the working precision within SERIES_TERMS terms.
-  M  df > 1e5 (S concentrated near 1): Taylor series in s about 1 with the central moments
+  M  df >= 1e4 (S concentrated near 1, where the incomplete gamma function is slow): Taylor series in s about 1 with the central moments
      E[(S - 1)^m] (exact, from the raw moments at raised precision):
        P(T <= t) = sum_m E[(S-1)^m] / m! t^m Phi^(m)(t - delta),  P(T > t) likewise with (-t, delta - t),
        f(t) = sum_m E[(S-1)^m] / m! (t^m phi^(m)(t - delta) + m t^(m-1) phi^(m-1)(t - delta)).
@@ -38,7 +38,8 @@ The second method is the first of these that applies:
      with w = z + delta = t y and a = df/2:
        P(T > t)  = int_0^inf t phi(t y - delta) P(a, a y^2) dy,
        P(T <= t) = Phi(-delta) + int_0^inf t phi(t y - delta) Q(a, a y^2) dy,
-     P, Q the regularised incomplete gamma functions (mpmath gammainc); t < 0 by the reflection
+     P, Q the regularised incomplete gamma functions (for x > a + 1 Q(a, x) by the continued
+     fraction of DLMF 8.9.2, elsewhere mpmath gammainc); t < 0 by the reflection
      P(T <= t; df, delta) = P(T > -t; df, -delta). The density from the identity
        f(t) = (df / t) (P(T <= t sqrt(1 + 2/df); df + 2, delta) - P(T <= t; df, delta))
      (differentiate the chi density: (s^2 - 1) g_df(s) = -(s g_df(s))' / df, then integrate by
@@ -71,7 +72,7 @@ QUADRATURE_DIGITS = 50  # precision of the quadrature rules (the integrands get 
 # Quadrature intervals end where the integrand has fallen by e^-level from its maximum; it is
 # neglected below e^-150.
 LEVELS = (2, 10, 40, 150)
-MAX_PIECE = 3
+MAX_PIECE = 3           # longest quadrature interval where the integrand has structure (see log_integral)
 SERIES_TERMS = 160      # most terms tried in the series methods T and M
 POINT_SECONDS = 900     # a point taking longer is left out with a note
 OUTPUT_DIGITS = 25
@@ -332,7 +333,7 @@ def method_taylor_t(t, df, delta):
 
 def method_taylor_s(t, df, delta):
     """Taylor series in s about 1 with the central moments of S (for large df)."""
-    if df <= 100000:
+    if df < 10000:
         raise MethodNotApplicable("df not large")
     count = SERIES_TERMS
     tolerance = mpf(10) ** (-(mp.dps - 5))
@@ -363,26 +364,60 @@ def method_taylor_s(t, df, delta):
 
 # ----------------------------------------------------------------------------- method B
 
+def log_gamma_series(a, x):
+    """ln P(a, x) from gamma(a, x) = e^-x x^a sum_k x^k / (a (a+1) ... (a+k)), for x < a."""
+    term = 1 / a
+    terms = [term]
+    for k in range(1, 200000):
+        term *= x / (a + k)
+        terms.append(term)
+        if term < mp.eps * terms[0]:
+            return a * mp.log(x) - x - mp.loggamma(a) + mp.log(mp.fsum(terms))
+    raise MethodNotApplicable("incomplete gamma series does not converge")
+
+
+def log_gamma_fraction(a, x):
+    """ln Q(a, x) from the continued fraction
+    Gamma(a, x) = e^-x x^a / (x + 1 - a - 1 (1 - a) / (x + 3 - a - 2 (2 - a) / (x + 5 - a - ...))),
+    evaluated by the modified Lentz method, for x > a."""
+    tiny = mpf(10) ** (-3 * mp.dps)
+    b = x + 1 - a
+    c = 1 / tiny
+    d = 1 / b
+    h = d
+    for i in range(1, 200000):
+        an = -i * (i - a)
+        b += 2
+        d = an * d + b
+        d = tiny if d == 0 else d
+        c = b + an / c
+        c = tiny if c == 0 else c
+        d = 1 / d
+        delta = d * c
+        h *= delta
+        if abs(delta - 1) < mp.eps:
+            return a * mp.log(x) - x - mp.loggamma(a) + mp.log(h)
+    raise MethodNotApplicable("incomplete gamma fraction does not converge")
+
+
 def log_gamma_pq(a, x, upper):
     """ln P(a, x) (upper=False) or ln Q(a, x) (upper=True), regularised incomplete gamma.
-    The function that is not near 1 is computed directly, the other as 1 minus it."""
-    def direct(upper_one):
-        if upper_one:
-            return mpmath.gammainc(a, x, mp.inf, regularized=True)
-        return mpmath.gammainc(a, 0, x, regularized=True)
-
+    For x >= a, Q directly: by the continued fraction for x > a + 1 (faster and more dependable
+    there than mpmath gammainc), else by mpmath gammainc; for x < a, P directly by mpmath gammainc
+    (its power series, falling back to ours); the other one as 1 minus it."""
     direct_upper = x >= a
-    try:
-        value = direct(direct_upper)
-    except mpmath.libmp.NoConvergence:
-        direct_upper = not direct_upper
+    if x > a + 1:
+        log_value = log_gamma_fraction(a, x)
+    elif direct_upper:
+        log_value = mp.log(mpmath.gammainc(a, x, mp.inf, regularized=True))
+    else:
         try:
-            value = direct(direct_upper)
-        except mpmath.libmp.NoConvergence as failure:
-            raise MethodNotApplicable("gammainc does not converge") from failure
+            log_value = mp.log(mpmath.gammainc(a, 0, x, regularized=True))
+        except (mpmath.libmp.NoConvergence, ValueError):
+            log_value = log_gamma_series(a, x)
     if direct_upper == upper:
-        return mp.log(value)
-    return mpmath.log1p(-value)
+        return log_value
+    return mpmath.log1p(-mp.exp(log_value))
 
 
 def normal_side_integral(t, df, delta, upper, digits=QUADRATURE_DIGITS):
@@ -534,10 +569,10 @@ def grid_points():
     """Hand-picked structured points."""
     points = []
     # around the mode and far in both tails for large delta
-    for df in ("10", "1000", "100000", "100000000"):
+    for df in ("10", "1000", "10000", "100000000"):
         for t in ("800", "850", "880", "895", "900", "905", "920", "950", "1000"):
             points.append((t, df, "900"))
-    for df in ("3", "30", "1000", "1000000"):
+    for df in ("3", "30", "1000", "10000"):
         for t in ("-100", "-5", "0.5", "50", "80", "95", "100", "105", "120", "150", "200"):
             points.append((t, df, "100"))
     for t in ("-1000", "-900", "-800", "-1"):
