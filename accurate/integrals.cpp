@@ -18,7 +18,6 @@ namespace nct::accurate::detail {
 namespace {
 
 constexpr long double log_two = 0.693147180559945309417232121458176568L;
-constexpr long double infinity = std::numeric_limits<long double>::infinity();
 constexpr long double first_step = 0.5L;
 constexpr int max_levels = 8;
 constexpr int max_nodes_per_side = 4000;
@@ -321,11 +320,12 @@ ScaledValue normal_cdf_mean(long double u, long double v, long double df) {
   // where its argument crosses 0. Away from the peak and narrower than the nodes of the whole-line
   // map there, that switch is made an end of the pieces: the peak's half line, the interval between
   // peak and switch, and the half line beyond the switch.
-  if (u != 0 && (u > 0) == (v > 0)) {
+  if (u != 0 && v != 0 && (u > 0) == (v > 0)) {
     const long double x_switch = std::log(std::fabs(v)) - std::log(std::fabs(u));
     const long double width = 1 / std::fabs(v);
     const long double distance = std::fabs(x_switch - x_max);
-    if (width < (sigma + distance) / 16 && distance > 0) {
+    // (a e^(2 x*) within the long double range)
+    if (width < (sigma + distance) / 16 && distance > 0 && 2 * x_switch + std::log(chi.a) < 11000) {
       const Sum2 at_switch = log_integrand(x_switch);
       if ((at_switch.head - top.head) + (at_switch.tail - top.tail) > -80) {
         const long double outward = x_switch > x_max ? 1 : -1;

@@ -11,12 +11,18 @@
 // derivative changes sign once), so it is evaluated as ln ∫ = M + ln ∫ exp(L(x) - M) dx with M the
 // maximum, which stays finite far below the long double range.
 //
-// Measured against mpmath quadrature (40 digits) on 200 random points, t to ±3e3, df 0.01 to 1e12,
-// |δ| to 1000: largest relative error 3.8e-16 in the tails, logarithms and density, median 1e-19;
-// the largest errors are the conditioning of the decimal inputs rounded to long double (|z| ulp(δ)).
+// Measured against mpmath quadrature (40 digits or more): 200 random points (t to ±3e3, df 0.01 to
+// 1e12, |δ| to 1000) largest relative error 3.8e-16, median 1e-19; 22 further points with df below 2
+// and |δ| to 1e4 or df to 1e12, where two mpmath methods agree to 1e-21: largest 2.8e-18; the 79
+// rows of tests/data/accurate_reference.tsv: largest 2.2e-16. The largest errors are the
+// conditioning of the decimal inputs rounded to long double (|z| ulp(δ)). On 20,000 random points
+// (df 1e-2 to 1e12, |δ| to 1e4, |t| to 1e4) |P(T <= t) + P(T > t) - 1| <= 2.7e-18.
 // Where Φ(u S - v) switches (within 1/|v| in ln S) away from the peak of the chi density (df below 1
 // with |δ| above 100, for instance) the switch is made an end of the quadrature pieces.
+// Not yet sound for |t| beyond about 1e300 with small df: the search for the maximum can overflow.
 #pragma once
+
+#include <cmath>
 
 namespace nct::accurate::detail {
 
@@ -33,12 +39,13 @@ struct ScaledValue {
 
 // From this df on S = 1 to far beyond long double precision (its spread is 1/√(2 df) < 1e-2450) and
 // T is Z + δ; the integrals' curvature 4a would overflow near the largest long double.
-inline bool is_normal_limit(long double df) { return df > 1.0e4900L; }
+// df >= 2^16278 (1.47e4900), infinity included.
+inline bool is_normal_limit(long double df) { return df >= std::ldexp(1.0L, 16278); }
 
-// E Φ(u S - v) for 0 < df <= 1e4900, u and v finite.
+// E Φ(u S - v) for 0 < df < 2^16278, u and v finite.
 ScaledValue normal_cdf_mean(long double u, long double v, long double df);
 
-// E S^power φ(t S - δ) for power 0 or 1, 0 < df <= 1e4900, t and δ finite.
+// E S^power φ(t S - δ) for power 0 or 1, 0 < df < 2^16278, t and δ finite.
 ScaledValue normal_density_mean(int power, long double t, long double df, long double delta);
 
 }  // namespace nct::accurate::detail

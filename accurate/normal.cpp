@@ -11,6 +11,7 @@ constexpr long double log_sqrt_two_pi = 0.918938533204672741780329736405617640L;
 constexpr long double inverse_sqrt_two_pi = 0.398942280401432677939946059934381868L;
 constexpr long double split_factor = 4294967297.0L;  // 2^32 + 1
 constexpr long double continued_fraction_from = -8;
+
 constexpr long double eight_over_pi = 2.54647908947032537230214021396022979L;
 
 // Mills' ratio R(w) = Φ(-w)/φ(w) for w >= 8 by Laplace's continued fraction
@@ -61,6 +62,10 @@ Sum2 two_sum(long double a, long double b) {
 }
 
 LogNormalCdf log_normal_cdf(long double head, long double tail, bool want_hazard) {
+  if (head < -std::ldexp(1.0L, 6644)) {  // below -1.1e2000
+    // ln Φ < -10^4000: beyond the long double range (hazard ≈ -z)
+    return {-std::numeric_limits<long double>::infinity(), 0, -head};
+  }
   if (head < continued_fraction_from) {
     const long double ratio = mills_ratio(-head);
     const long double hazard = 1 / ratio;
@@ -108,7 +113,8 @@ long double log_gamma_stirling_remainder(long double a) {
       1.0L / 1188,         -691.0L / 360360,      1.0L / 156,           -3617.0L / 122400,
       43867.0L / 244188,   -174611.0L / 125400,
   };
-  const long double inverse_square = 1 / (a * a);
+  const long double inverse = 1 / a;
+  const long double inverse_square = inverse * inverse;  // (1/a)² rather than 1/a², which overflows
   long double series = 0;
   for (int k = 9; k >= 0; --k) {
     series = series * inverse_square + coefficients[k];

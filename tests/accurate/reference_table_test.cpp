@@ -45,16 +45,20 @@ std::vector<Row> read_table() {
       continue;
     }
     std::istringstream fields(line);
-    std::array<std::string, 3 + column_count> texts;
-    for (std::string& text : texts) {
+    std::array<std::string, 3> inputs;
+    std::array<std::string, column_count> values;
+    for (std::string& text : inputs) {
       std::getline(fields, text, '\t');
     }
-    Row row{"line" + std::to_string(number), texts[0] + " " + texts[1] + " " + texts[2], 0, 0, 0, {}};
-    row.t = std::strtold(texts[0].c_str(), nullptr);
-    row.df = std::strtold(texts[1].c_str(), nullptr);
-    row.delta = std::strtold(texts[2].c_str(), nullptr);
+    for (std::string& text : values) {
+      std::getline(fields, text, '\t');
+    }
+    Row row{"line" + std::to_string(number), inputs[0] + " " + inputs[1] + " " + inputs[2], 0, 0, 0, {}};
+    row.t = std::strtold(inputs[0].c_str(), nullptr);
+    row.df = std::strtold(inputs[1].c_str(), nullptr);
+    row.delta = std::strtold(inputs[2].c_str(), nullptr);
     for (std::size_t c = 0; c < column_count; ++c) {
-      row.expected[c] = std::strtold(texts[3 + c].c_str(), nullptr);
+      row.expected[c] = std::strtold(values[c].c_str(), nullptr);
     }
     rows.push_back(row);
   }
