@@ -1,9 +1,13 @@
-// Time per evaluation of noncentral_t_probability on a fixed grid, beside Boost.Math's noncentral t
-// cdf in long double and in double on the same points; over the whole grid and per delta band.
-// After the runs, a table gives the ratio of our time to Boost's.
+// Time per evaluation on a fixed grid of the calculator's noncentral_t_probability and of the accurate
+// lower tail, beside Boost.Math's noncentral t cdf in long double and in double on the same points;
+// over the whole grid and per delta band. Then the accurate lower-tail quantile at p = P(T <= t) of
+// each grid point, beside the accurate lower tail on the same points: their ratio is the quantile's
+// cost in tail evaluations. After the runs, tables give the ratios (the median run's, with
+// --benchmark_repetitions).
 //   build/bench/nct_benchmark [--benchmark_repetitions=N ...]
-#include "grids/timing_grid.hpp"
+#include "accurate/noncentral_t.hpp"
 #include "distribution/noncentral_t.hpp"
+#include "grids/timing_grid.hpp"
 #include "platform/message_channel.hpp"
 
 #include <benchmark/benchmark.h>
@@ -24,7 +28,35 @@ class DiscardedMessages final : public nct::platform::MessageReceiver {
   void show_message(std::string_view /*text*/) override {}
 };
 
-long double ours(const GridPoint& p) { return nct::distribution::noncentral_t_probability(p.t, p.df, p.delta); }
+long double calculator(const GridPoint& p) {
+  return nct::distribution::noncentral_t_probability(p.t, p.df, p.delta);
+}
+
+long double accurate_lower_tail(const GridPoint& p) { return nct::accurate::lower_tail(p.t, p.df, p.delta).value; }
+
+// A quantile point: p in place of t.
+struct QuantilePoint {
+  GridPoint grid;
+  long double p;
+};
+
+long double accurate_quantile(const QuantilePoint& q) {
+  return nct::accurate::lower_tail_quantile(q.p, q.grid.df, q.grid.delta).value;
+}
+
+long double accurate_lower_tail_at(const QuantilePoint& q) { return accurate_lower_tail(q.grid); }
+
+// The grid points whose lower tail lies strictly between 0 and 1, with that tail as p.
+std::vector<QuantilePoint> quantile_points(const std::vector<GridPoint>& points) {
+  std::vector<QuantilePoint> quantiles;
+  for (const GridPoint& g : points) {
+    const nct::accurate::Result p = nct::accurate::lower_tail(g.t, g.df, g.delta);
+    if (p.status == nct::accurate::Status::ok && p.value > 0 && p.value < 1) {
+      quantiles.push_back({g, p.value});
+    }
+  }
+  return quantiles;
+}
 
 template <typename Real>
 Real boost_cdf(const GridPoint& p) {
@@ -33,12 +65,12 @@ Real boost_cdf(const GridPoint& p) {
   return boost::math::cdf(distribution, static_cast<Real>(p.t));
 }
 
-template <typename Evaluate>
-void time_grid(benchmark::State& state, const std::vector<GridPoint>& points, Evaluate evaluate) {
+template <typename Point, typename Evaluate>
+void time_grid(benchmark::State& state, const std::vector<Point>& points, Evaluate evaluate) {
   DiscardedMessages discarded;
   const nct::platform::MessageRoute route(discarded);
   for (auto _ : state) {
-    for (const GridPoint& p : points) {
+    for (const Point& p : points) {
       benchmark::DoNotOptimize(evaluate(p));
     }
   }
@@ -48,7 +80,10 @@ void time_grid(benchmark::State& state, const std::vector<GridPoint>& points, Ev
 }
 
 void register_benchmarks(const std::string& band, const std::vector<GridPoint>& points) {
-  benchmark::RegisterBenchmark(("ours/" + band).c_str(), [points](benchmark::State& s) { time_grid(s, points, ours); });
+  benchmark::RegisterBenchmark(("calculator/" + band).c_str(),
+                               [points](benchmark::State& s) { time_grid(s, points, calculator); });
+  benchmark::RegisterBenchmark(("accurate_lower_tail/" + band).c_str(),
+                               [points](benchmark::State& s) { time_grid(s, points, accurate_lower_tail); });
   benchmark::RegisterBenchmark(("boost_long_double/" + band).c_str(),
                                [points](benchmark::State& s) { time_grid(s, points, boost_cdf<long double>); });
   benchmark::RegisterBenchmark(("boost_double/" + band).c_str(),
@@ -83,6 +118,12 @@ std::string band_name(long double delta) {
 int main(int argc, char** argv) {
   std::vector<std::string> bands{"grid"};
   register_benchmarks("grid", nct::grids::grid_points());
+  const std::vector<QuantilePoint> quantiles = quantile_points(nct::grids::grid_points());
+  benchmark::RegisterBenchmark("accurate_quantile/grid",
+                               [quantiles](benchmark::State& s) { time_grid(s, quantiles, accurate_quantile); });
+  benchmark::RegisterBenchmark("accurate_lower_tail_at_quantile_points/grid", [quantiles](benchmark::State& s) {
+    time_grid(s, quantiles, accurate_lower_tail_at);
+  });
   for (const long double delta : nct::grids::grid_delta) {
     bands.push_back(band_name(delta));
     register_benchmarks(bands.back(), nct::grids::grid_points(false, delta));
@@ -96,16 +137,25 @@ int main(int argc, char** argv) {
     const auto found = times.find(name);
     return found == times.end() ? 0.0 : found->second * 1e9;
   };
-  std::printf("\n%-12s %14s %18s %14s %18s %16s\n", "band", "ours ns/eval", "Boost ld ns/eval", "Boost d ns/eval",
-              "ours / Boost ld", "ours / Boost d");
+  std::printf("\n%-12s %11s %11s %11s %11s %13s %13s %13s\n", "ns per eval", "calculator", "accurate",
+              "Boost ld", "Boost d", "calc/Boost d", "accu/Boost d", "accu/Boost ld");
   for (const std::string& band : bands) {
-    const double ours_ns = nanoseconds("ours/" + band);
+    const double calculator_ns = nanoseconds("calculator/" + band);
+    const double accurate_ns = nanoseconds("accurate_lower_tail/" + band);
     const double long_double_ns = nanoseconds("boost_long_double/" + band);
     const double double_ns = nanoseconds("boost_double/" + band);
-    if (ours_ns > 0 && long_double_ns > 0 && double_ns > 0) {
-      std::printf("%-12s %14.0f %18.0f %14.0f %18.3f %16.3f\n", band.c_str(), ours_ns, long_double_ns, double_ns,
-                  ours_ns / long_double_ns, ours_ns / double_ns);
+    if (calculator_ns > 0 && accurate_ns > 0 && long_double_ns > 0 && double_ns > 0) {
+      std::printf("%-12s %11.0f %11.0f %11.0f %11.0f %13.3f %13.3f %13.3f\n", band.c_str(), calculator_ns, accurate_ns,
+                  long_double_ns, double_ns, calculator_ns / double_ns, accurate_ns / double_ns,
+                  accurate_ns / long_double_ns);
     }
+  }
+  const double quantile_ns = nanoseconds("accurate_quantile/grid");
+  const double tail_ns = nanoseconds("accurate_lower_tail_at_quantile_points/grid");
+  if (quantile_ns > 0 && tail_ns > 0) {
+    std::printf("\naccurate lower-tail quantile at %zu grid points: %.0f ns per quantile, %.0f ns per lower tail "
+                "there: %.1f tail evaluations' time\n",
+                quantiles.size(), quantile_ns, tail_ns, quantile_ns / tail_ns);
   }
   benchmark::Shutdown();
   return 0;

@@ -4,6 +4,7 @@ if(NCT_BUILD_WINDOW)
   install(TARGETS nct-calculator RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   add_subdirectory(data)
 endif()
+include(${CMAKE_CURRENT_LIST_DIR}/NctAccuratePackage.cmake)
 
 set(CPACK_PACKAGE_NAME nct-calculator)
 set(CPACK_PACKAGE_VENDOR "nct-calculator developers")
@@ -12,7 +13,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Noncentral t distribution probability cal
 set(CPACK_PACKAGE_DESCRIPTION
     "A small desktop calculator for the cumulative probability P(T <= t) of the noncentral t\n\
 distribution, to 15 significant digits in 80-bit extended precision, with a Japanese window and the\n\
-nct-probability command.")
+nct-probability command; and the C++ library nct_accurate (header, static library, CMake package\n\
+NctAccurate) with both tails, their logarithms, density, quantiles and noncentrality.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY nct-calculator)
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -14,7 +14,7 @@ declare -A groups=(
             clang libclang-rt-14-dev clang-tidy cppcheck locales
             desktop-file-utils appstream dpkg-dev file"
   [screenshot]="xvfb xdotool imagemagick openbox"
-  [accuracy-report]="python3 python3-matplotlib"
+  [accuracy-report]="python3 python3-matplotlib python3-scipy"
   [startup-benchmark]="python3 hyperfine"
 )
 

@@ -15,7 +15,9 @@ app_id=io.github.nct_calculator.NctCalculator
 for file in usr/bin/nct-calculator usr/bin/nct-probability \
   "usr/share/applications/$app_id.desktop" "usr/share/metainfo/$app_id.metainfo.xml" \
   "usr/share/icons/hicolor/scalable/apps/$app_id.svg" "usr/share/icons/hicolor/48x48/apps/$app_id.png" \
-  "usr/share/icons/hicolor/256x256/apps/$app_id.png" usr/share/man/man1/nct-probability.1.gz; do
+  "usr/share/icons/hicolor/256x256/apps/$app_id.png" usr/share/man/man1/nct-probability.1.gz \
+  usr/include/nct/accurate/noncentral_t.hpp usr/lib/libnct_accurate.a \
+  usr/lib/cmake/NctAccurate/NctAccurateConfig.cmake usr/lib/cmake/NctAccurate/NctAccurateConfigVersion.cmake; do
   [ -s "$unpacked/$file" ] || { echo "missing from the package: $file" >&2; exit 1; }
 done
 depends=$(dpkg-deb -f "$package" Depends)

@@ -55,26 +55,38 @@ struct Comparison {
   }
 };
 
-inline Comparison compare(long double t, long double df, long double delta) {
+// The calculator's probability with its messages kept from the user: the value and how it ended.
+struct CalculatorResult {
+  long double value;
+  Outcome outcome;
+};
+
+inline CalculatorResult calculator_probability(long double t, long double df, long double delta) {
   class Messages final : public platform::MessageReceiver {
    public:
     void show_message(std::string_view text) override { last = std::string(text); }
     std::string last;
   } messages;
   const platform::MessageRoute route(messages);
-  Comparison c{t, df, delta, 0, std::nullopt, Outcome::converged};
+  CalculatorResult result{0, Outcome::converged};
   try {
     const platform::FloatingPointGuard guard;
-    c.ours = distribution::noncentral_t_probability(t, df, delta);
+    result.value = distribution::noncentral_t_probability(t, df, delta);
     platform::FloatingPointGuard::raise_pending_fault();
     if (messages.last.starts_with("betain")) {
-      c.outcome = Outcome::betain_limit;
+      result.outcome = Outcome::betain_limit;
     } else if (!messages.last.empty()) {
-      c.outcome = Outcome::no_convergence;
+      result.outcome = Outcome::no_convergence;
     }
   } catch (const platform::FloatingPointFault&) {
-    c.outcome = Outcome::fault;
+    result.outcome = Outcome::fault;
   }
+  return result;
+}
+
+inline Comparison compare(long double t, long double df, long double delta) {
+  const CalculatorResult calculator = calculator_probability(t, df, delta);
+  Comparison c{t, df, delta, calculator.value, std::nullopt, calculator.outcome};
   try {
     const platform::PreservedFloatingPointEnvironment preserved;  // Boost's flags stay with Boost
     const boost::math::non_central_t_distribution<long double> peer(df, delta);

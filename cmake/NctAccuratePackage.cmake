@@ -1,0 +1,33 @@
+# Installs the accurate noncentral t library for other CMake projects:
+#   include/nct/accurate/noncentral_t.hpp      the one header  (#include <nct/accurate/noncentral_t.hpp>)
+#   lib/<multiarch>/libnct_accurate.a          the static library
+#   lib/<multiarch>/cmake/NctAccurate/          NctAccurateConfig.cmake, its version file and the targets
+# so that a consumer writes
+#   find_package(NctAccurate 1.0 CONFIG REQUIRED)
+#   target_link_libraries(app PRIVATE nct::accurate)
+# Everything is in the component `accurate_library` (also part of the Debian package, which has no
+# components): `cmake --install build --component accurate_library --prefix DIR` installs it alone.
+include(CMakePackageConfigHelpers)
+
+set(nct_accurate_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/NctAccurate)
+
+install(TARGETS nct_accurate EXPORT NctAccurateTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT accurate_library
+  PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/nct/accurate COMPONENT accurate_library)
+install(EXPORT NctAccurateTargets
+  NAMESPACE nct::
+  DESTINATION ${nct_accurate_cmake_dir}
+  COMPONENT accurate_library)
+
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/NctAccurateConfig.cmake.in
+  ${CMAKE_CURRENT_BINARY_DIR}/NctAccurateConfig.cmake
+  INSTALL_DESTINATION ${nct_accurate_cmake_dir})
+# Same major version: the functions, their arguments and Result/Status stay as they are within 1.x.
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/NctAccurateConfigVersion.cmake
+  VERSION ${PROJECT_VERSION}
+  COMPATIBILITY SameMajorVersion)
+install(FILES
+  ${CMAKE_CURRENT_BINARY_DIR}/NctAccurateConfig.cmake
+  ${CMAKE_CURRENT_BINARY_DIR}/NctAccurateConfigVersion.cmake
+  DESTINATION ${nct_accurate_cmake_dir}
+  COMPONENT accurate_library)
