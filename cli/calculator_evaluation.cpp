@@ -1,11 +1,14 @@
-#include "cli/text_request.hpp"
+// The calculator's compute request on three field texts, without a window: what the result field
+// would show and every message, in order, that the window would have shown.
+#include "cli/line_evaluation.hpp"
 
 #include "request/calculation_request.hpp"
 #include "platform/floating_point_guard.hpp"
 #include "platform/message_channel.hpp"
 
 #include <array>
-#include <utility>
+#include <string>
+#include <string_view>
 
 namespace nct::cli {
 namespace {
@@ -14,8 +17,8 @@ using request::Field;
 
 class TextView final : public request::CalculatorView {
  public:
-  TextView(std::string t, std::string df, std::string delta, TextRequestOutcome& outcome)
-      : inputs_{std::move(t), std::move(df), std::move(delta)}, outcome_(outcome) {}
+  TextView(std::string_view t, std::string_view df, std::string_view delta, LineEvaluation& outcome)
+      : inputs_{std::string(t), std::string(df), std::string(delta)}, outcome_(outcome) {}
 
   std::string field_text(Field field) const override {
     return field == Field::result ? outcome_.result.value_or("") : inputs_.at(static_cast<std::size_t>(field));
@@ -32,16 +35,16 @@ class TextView final : public request::CalculatorView {
 
  private:
   std::array<std::string, 3> inputs_;
-  TextRequestOutcome& outcome_;
+  LineEvaluation& outcome_;
 };
 
 }  // namespace
 
-TextRequestOutcome run_text_request(std::string t, std::string df, std::string delta) {
-  TextRequestOutcome outcome;
-  TextView view(std::move(t), std::move(df), std::move(delta), outcome);
+LineEvaluation evaluate_probability(std::string_view t, std::string_view df, std::string_view delta) {
+  LineEvaluation outcome;
+  TextView view(t, df, delta, outcome);
   try {
-    outcome.input_rejected = request::compute_probability(view) != request::RequestOutcome::result_written;
+    outcome.rejected = request::compute_probability(view) != request::RequestOutcome::result_written;
   } catch (const platform::FloatingPointFault& fault) {
     outcome.faulted = true;
     outcome.messages.push_back(platform::error_report_text(fault));
