@@ -258,12 +258,19 @@ long double find_maximum(const DerivativeFunction& derivatives, long double star
       break;
     }
     (d.first > 0 ? lo : hi) = x;
-    long double next = x - d.first / d.second;
-    if (!(d.second < 0) || !(next > std::fmin(lo, hi) && next < std::fmax(lo, hi))) {
-      next = 0.5L * (lo + hi);
+    const long double newton = x - d.first / d.second;
+    // Converged only by a Newton step small against the local width 1/√(-L''). A bisection step is
+    // never taken as converged: where ln f_X is nearly linear (e^(df x) for very negative x), L'' is
+    // tiny, the local width huge, and a point far down the slope would pass for the maximum.
+    if (d.second < 0 && newton > std::fmin(lo, hi) && newton < std::fmax(lo, hi)) {
+      if (std::fabs(newton - x) <= 1.0e-6L / std::sqrt(-d.second) || newton == x) {
+        return newton;
+      }
+      x = newton;
+      continue;
     }
-    const long double scale = d.second < 0 ? 1 / std::sqrt(-d.second) : std::fabs(hi - lo);
-    if (std::fabs(next - x) <= 1.0e-6L * scale || next == x) {
+    const long double next = 0.5L * (lo + hi);
+    if (next == x) {
       return next;
     }
     x = next;

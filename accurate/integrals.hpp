@@ -16,7 +16,8 @@
 // and |δ| to 1e4 or df to 1e12, where two mpmath methods agree to 1e-21: largest 2.8e-18; the 79
 // rows of tests/data/accurate_reference.tsv: largest 2.2e-16. The largest errors are the
 // conditioning of the decimal inputs rounded to long double (|z| ulp(δ)). On 20,000 random points
-// (df 1e-2 to 1e12, |δ| to 1e4, |t| to 1e4) |P(T <= t) + P(T > t) - 1| <= 2.7e-18.
+// (df 1e-2 to 1e12, |δ| to 1e4, |t| to 1e4) |P(T <= t) + P(T > t) - 1| <= 2.7e-18; on 20,000 with
+// df 1e-2 to 1e14, |δ| to 1e4, |t| to 1e9: <= 4.4e-18.
 // Where Φ(u S - v) switches (within 1/|v| in ln S) away from the peak of the chi density (df below 1
 // with |δ| above 100, for instance) the switch is made an end of the quadrature pieces.
 // Not yet sound for |t| beyond about 1e300 with small df: the search for the maximum can overflow.
