@@ -97,6 +97,20 @@ LogNormalCdf log_normal_cdf(long double head, long double tail, bool want_hazard
   return {0, log_cdf + tail * rough_hazard, 0};
 }
 
+ScaledNormalCdf scaled_normal_cdf(long double head, long double tail) {
+  if (head < continued_fraction_from && head >= -std::ldexp(1.0L, 6644)) {
+    const long double ratio = mills_ratio(-head);
+    const TwoProduct square = two_product(head, head);
+    return {-0.5L * square.high, (tail / ratio - 0.5L * square.low) - log_sqrt_two_pi, ratio};
+  }
+  if (head < continued_fraction_from) {
+    return {-std::numeric_limits<long double>::infinity(), 0, 1};
+  }
+  const long double rough_hazard = 0.5L * (std::sqrt(head * head + eight_over_pi) - head);
+  const long double cdf = head > 0 ? 1 - 0.5L * std::erfc(head * sqrt_half) : 0.5L * std::erfc(-head * sqrt_half);
+  return {0, 0, cdf * (1 + tail * rough_hazard)};
+}
+
 Sum2 log_normal_density(long double head, long double tail) {
   const TwoProduct square = two_product(head, head);
   return {-0.5L * square.high, -(0.5L * square.low + head * tail + log_sqrt_two_pi)};

@@ -39,6 +39,17 @@ struct LogNormalCdf {
 // Measured: see tests/accurate (ln Φ within 2 ulps of mpmath on -1e4 <= z <= 40).
 LogNormalCdf log_normal_cdf(long double head, long double tail, bool want_hazard);
 
+// Φ(z) = exp(quadratic + rest) · factor at z = head + tail, for the quadrature's terms, which need
+// the value rather than its logarithm: for head >= -8 quadratic = rest = 0 and factor = Φ (erfc); below,
+// the exact -head²/2 of log_normal_cdf, rest = -ln √(2π) + its rounding and the tail's term, and
+// factor = Mills' ratio R(-head). Domain and accuracy as log_normal_cdf's.
+struct ScaledNormalCdf {
+  long double quadratic;
+  long double rest;
+  long double factor;
+};
+ScaledNormalCdf scaled_normal_cdf(long double head, long double tail);
+
 // ln φ(head + tail) = -(head + tail)²/2 - ln √(2π) as head: -head²/2 rounded, plus tail: the rest,
 // with the square as an exact two-product.
 Sum2 log_normal_density(long double head, long double tail);
