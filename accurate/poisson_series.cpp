@@ -19,7 +19,7 @@ constexpr long double max_df = 1.1e3L;
 constexpr long double min_abs_t = 1.0e-8L;
 constexpr long double max_abs_t = 1.0e8L;
 constexpr long double min_value = 1.0e-10L;
-constexpr long double max_cancellation = 4;
+constexpr long double max_cancellation = 16;
 constexpr long double negligible = 8.470329472543003390683225006796419620513916015625e-22L;  // 2^-70
 constexpr long double fraction_tolerance = 5.42101086242752217003726400434970855712890625e-20L;  // 2^-64
 constexpr long double tiny = 1.0e-300L;
@@ -169,58 +169,50 @@ std::optional<long double> poisson_mixture_lower_tail(long double u, long double
   const long double odd_mode = lambda == 0 ? 0 : std::exp(log_weight(lambda, mode, 0.5L));
   const long double step_sign = upper_form ? 1 : -1;  // A(a+1) = A(a) + step_sign · step(a)
 
+  // The terms' state at one j: the two Poisson-type weights and the two beta values with their steps.
+  struct Terms {
+    long double p, w, a_half, a_whole, d_half, d_whole;
+  };
+  const Terms at_mode{poisson_mode, odd_mode, half.value, whole.value, half.step, whole.step};
   long double sum = poisson_mode * half.value + sign * odd_mode * whole.value;
   long double abs_sum = poisson_mode * half.value + odd_mode * whole.value;
+  // Adds the terms at one j; true once they are negligible.
+  const auto add = [&](const Terms& q) {
+    const long double contribution = q.p * std::fabs(q.a_half) + q.w * std::fabs(q.a_whole);
+    sum += q.p * q.a_half + sign * q.w * q.a_whole;
+    abs_sum += contribution;
+    return contribution <= negligible * abs_sum;
+  };
   int terms = 1;
 
   // forward: j = k+1, k+2, ...
-  {
-    long double p = poisson_mode;
-    long double w = odd_mode;
-    long double a_half = half.value;
-    long double a_whole = whole.value;
-    long double d_half = half.step;
-    long double d_whole = whole.step;
-    for (long double j = mode; terms < max_series_terms; j += 1, ++terms) {
-      const long double ah = j + 0.5L;
-      const long double aw = j + 1;
-      a_half += step_sign * d_half;
-      a_whole += step_sign * d_whole;
-      d_half *= point.x * (ah + b) / (ah + 1);
-      d_whole *= point.x * (aw + b) / (aw + 1);
-      p *= lambda / (j + 1);
-      w *= lambda / (j + 1.5L);
-      const long double contribution = p * std::fabs(a_half) + w * std::fabs(a_whole);
-      sum += p * a_half + sign * w * a_whole;
-      abs_sum += contribution;
-      if (contribution <= negligible * abs_sum) {
-        break;
-      }
+  Terms q = at_mode;
+  for (long double j = mode; terms < max_series_terms; j += 1, ++terms) {
+    const long double ah = j + 0.5L;
+    const long double aw = j + 1;
+    q.a_half += step_sign * q.d_half;
+    q.a_whole += step_sign * q.d_whole;
+    q.d_half *= point.x * (ah + b) / (ah + 1);
+    q.d_whole *= point.x * (aw + b) / (aw + 1);
+    q.p *= lambda / (j + 1);
+    q.w *= lambda / (j + 1.5L);
+    if (add(q)) {
+      break;
     }
   }
   // backward: j = k-1, ..., 0
-  {
-    long double p = poisson_mode;
-    long double w = odd_mode;
-    long double a_half = half.value;
-    long double a_whole = whole.value;
-    long double d_half = half.step;
-    long double d_whole = whole.step;
-    for (long double j = mode; j >= 1 && terms < max_series_terms; j -= 1, ++terms) {
-      const long double ah = j + 0.5L;
-      const long double aw = j + 1;
-      d_half *= ah / (point.x * (ah + b - 1));  // step(a-1)
-      d_whole *= aw / (point.x * (aw + b - 1));
-      a_half -= step_sign * d_half;
-      a_whole -= step_sign * d_whole;
-      p *= j / lambda;
-      w *= (j + 0.5L) / lambda;
-      const long double contribution = p * std::fabs(a_half) + w * std::fabs(a_whole);
-      sum += p * a_half + sign * w * a_whole;
-      abs_sum += contribution;
-      if (contribution <= negligible * abs_sum) {
-        break;
-      }
+  q = at_mode;
+  for (long double j = mode; j >= 1 && terms < max_series_terms; j -= 1, ++terms) {
+    const long double ah = j + 0.5L;
+    const long double aw = j + 1;
+    q.d_half *= ah / (point.x * (ah + b - 1));  // step(a-1)
+    q.d_whole *= aw / (point.x * (aw + b - 1));
+    q.a_half -= step_sign * q.d_half;
+    q.a_whole -= step_sign * q.d_whole;
+    q.p *= j / lambda;
+    q.w *= (j + 0.5L) / lambda;
+    if (add(q)) {
+      break;
     }
   }
   if (terms >= max_series_terms) {

@@ -46,7 +46,7 @@ TEST_P(PoissonSeriesDeclinesTest, LeavesThePointToTheQuadrature) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outside, PoissonSeriesDeclinesTest,
-    testing::Values(EdgePoint{"terms_cancel_far_left_tail", -3, 10, 8}, EdgePoint{"value_below_1e_minus_10", 2, 1100, 40},
+    testing::Values(EdgePoint{"terms_cancel_by_more_than_16", -0.5L, 5, 3}, EdgePoint{"value_below_1e_minus_10", 2, 1100, 40},
                     EdgePoint{"df_above_1100", 3, 1200, 3}, EdgePoint{"df_below_0_05", 3, 0.04L, 3},
                     EdgePoint{"delta_above_40", 3, 10, 40.5L}, EdgePoint{"t_above_1e8", 2e8L, 10, 1}),
     [](const testing::TestParamInfo<EdgePoint>& info) { return info.param.name; });
