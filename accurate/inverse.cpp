@@ -20,7 +20,7 @@ namespace {
 
 constexpr long double infinity = std::numeric_limits<long double>::infinity();
 constexpr long double not_a_number = std::numeric_limits<long double>::quiet_NaN();
-constexpr long double largest_asinh = 11357.2165534795;  // asinh of the largest long double, rounded down
+constexpr long double largest_asinh = 11357.2165534747L;  // asinh of the largest long double (11357.21655347470389...), rounded down
 constexpr long double step_tolerance = 1.3877787807814456755e-17L;  // 2^-56
 constexpr int max_iterations = 60;
 
