@@ -15,7 +15,11 @@ constexpr long double continued_fraction_from = -8;
 constexpr long double eight_over_pi = 2.54647908947032537230214021396022979L;
 
 // Mills' ratio R(w) = Φ(-w)/φ(w) for w >= 8 by Laplace's continued fraction
-// R(w) = 1/(w + 1/(w + 2/(w + 3/(w + ...)))), evaluated from a fixed depth that reaches 1e-21 relative.
+// R(w) = 1/(w + 1/(w + 2/(w + 3/(w + ...)))), its convergent of a fixed depth that reaches 1e-21
+// relative. The convergent A_n/B_n comes from the forward recurrences A_k = w A_(k-1) + (k-1) A_(k-2)
+// (the same for B), scaled by w^k: α_k = α_(k-1) + (k-1) α_(k-2)/w², which stay of order one for every w
+// (no overflow) and need a single division, where evaluating the fraction from its tail takes one per
+// level. All terms are positive, so the recurrences lose nothing to cancellation.
 long double mills_ratio(long double w) {
   int depth = 22;
   if (w >= 40) {
@@ -25,11 +29,22 @@ long double mills_ratio(long double w) {
   } else if (w >= 10) {
     depth = 18;
   }
-  long double f = w;
-  for (int k = depth; k > 0; --k) {
-    f = w + static_cast<long double>(k) / f;
+  const long double y = 1 / w;
+  const long double y2 = y * y;
+  long double numerator_before = 0;  // α_0
+  long double numerator = y;         // α_1
+  long double denominator_before = 1;
+  long double denominator = 1;
+  for (int k = 2; k <= depth + 1; ++k) {
+    const long double weight = static_cast<long double>(k - 1) * y2;
+    const long double next_numerator = numerator + weight * numerator_before;
+    const long double next_denominator = denominator + weight * denominator_before;
+    numerator_before = numerator;
+    numerator = next_numerator;
+    denominator_before = denominator;
+    denominator = next_denominator;
   }
-  return 1 / f;
+  return numerator / denominator;
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ struct LogNormalCdf {
 // Laplace's continued fraction (Abramowitz & Stegun 26.2.14), evaluated backwards with a fixed depth
 // for 1e-21 relative. The tail enters through ln Φ(head + tail) = ln Φ(head) + tail·hazard(head).
 // The hazard is computed when want_hazard or tail != 0 (it costs an exponential near the centre).
-// Measured: see tests/accurate (ln Φ within 2 ulps of mpmath on -1e4 <= z <= 40).
+// Measured against mpmath: for -1e4 <= z <= -8 (400 points) ln Φ within 9e-19 absolute, that is Φ
+// within 9e-19 relative (tests/accurate/normal_test.cpp keeps five of them).
 LogNormalCdf log_normal_cdf(long double head, long double tail, bool want_hazard);
 
 // Φ(z) = exp(quadratic + rest) · factor at z = head + tail, for the quadrature's terms, which need
