@@ -33,7 +33,7 @@ struct LogNormalCdf {
 // Domain: any head (±infinity included), tail finite.
 // Method: head >= -8: Φ = erfc(-z/√2)/2 (glibc erfcl, a few ulps) and ln, or log1p of the complement;
 // head < -8: ln Φ = -z²/2 - ln √(2π) + ln R(-z) with z² as an exact two-product and Mills' ratio R from
-// Laplace's continued fraction (Abramowitz & Stegun 26.2.14), evaluated backwards with a fixed depth
+// Laplace's continued fraction (Abramowitz & Stegun 26.2.14), a convergent of fixed depth
 // for 1e-21 relative. The tail enters through ln Φ(head + tail) = ln Φ(head) + tail·hazard(head).
 // The hazard is computed when want_hazard or tail != 0 (it costs an exponential near the centre).
 // Measured against mpmath: for -1e4 <= z <= -8 (400 points) ln Φ within 9e-19 absolute, that is Φ
