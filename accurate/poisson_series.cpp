@@ -18,8 +18,8 @@ constexpr long double min_df = 5.0e-2L;
 constexpr long double max_df = 1.1e3L;
 constexpr long double min_abs_t = 1.0e-8L;
 constexpr long double max_abs_t = 1.0e8L;
-constexpr long double min_value = 1.0e-10L;  // (its logarithm in clearly_below_min_value)
-constexpr long double max_cancellation = 16;
+constexpr long double min_value = 1.0e-20L;  // (its logarithm in series_would_decline)
+constexpr long double max_cancellation = 8;
 constexpr long double negligible = 8.470329472543003390683225006796419620513916015625e-22L;  // 2^-70
 constexpr long double fraction_tolerance = 5.42101086242752217003726400434970855712890625e-20L;  // 2^-64
 constexpr long double tiny = 1.0e-300L;
@@ -145,25 +145,35 @@ long double log_weight(long double lambda, long double k, long double shift) {
   return (k + shift + 0.5L) * log_ratio - 0.5L * std::log(lambda) - (lambda - m) - log_gamma_stirling_remainder(m);
 }
 
-// Whether P(T <= u) lies clearly below min_value, where the series would only end in a value it
-// declines: for u < 0 < v, P(T <= u) <= Φ(-v) (T < 0 needs Z + v < 0); for df >= 1, the normal
-// approximation of Abramowitz & Stegun 26.7.10, P ≈ Φ((u (1 - 1/(4 df)) - v) / √(1 + u²/(2 df))), below
-// min_value by a margin of 1e4. Both through ln Φ(z) < -z²/2 - ln(-z √(2π)) for z < 0 (Mills' ratio
-// below 1/|z|). A screen only: where it errs, the series computes and declines as before, or the
-// quadrature takes a point the series could have taken.
-bool clearly_below_min_value(long double u, long double v, long double df) {
-  constexpr long double log_min_value = -23.0258509299404568401799145468436421L;  // ln 1e-10
-  constexpr long double log_margin = 9.21034037197618273607196581873745699L;       // ln 1e4
-  constexpr long double sqrt_two_pi = 2.50662827463100050241576528481104525L;
-  const auto log_normal_cdf_bound = [](long double z) { return -0.5L * z * z - std::log(-z * sqrt_two_pi); };
-  if (u < 0 && v > 1 && log_normal_cdf_bound(-v) < log_min_value) {
+// Whether the series would only end in a value it declines, so that the quadrature should take the
+// point at once: P(T <= u) clearly below min_value, or (u < 0 < v) terms cancelling far beyond
+// max_cancellation. For u < 0 < v, P(T <= u) <= Φ(-v) (T < 0 needs Z + v < 0), and the terms' absolute
+// sum is P(T > -u; v) (the same series with the sign of the odd terms turned), so the cancellation is
+// P(T > -u; v)/P(T <= u; v). Beyond that bound, both tails come from the normal approximation of
+// Abramowitz & Stegun 26.7.10, P(T <= t) ≈ Φ((t (1 - 1/(4 df)) - v) / √(1 + t²/(2 df))), for df >= 1,
+// with margins of 1e4 and 1e2. A screen only: where it errs, the series computes and declines as
+// before, or the quadrature takes a point the series could have taken.
+bool series_would_decline(long double u, long double v, long double df) {
+  constexpr long double log_min_value = -46.0517018598809136803598290936872849L;  // ln 1e-20
+  constexpr long double log_value_margin = 9.21034037197618273607196581873745699L;  // ln 1e4
+  constexpr long double log_cancellation_margin = 4.60517018598809136803598290936872849L;  // ln 1e2
+  if (u < 0 && v > 1 && log_normal_cdf(-v, 0, false).log_cdf() < log_min_value) {
     return true;
   }
   if (df < 1) {
     return false;
   }
-  const long double z = (u * (1 - 1 / (4 * df)) - v) / std::sqrt(1 + u * u / (2 * df));
-  return z < -1 && log_normal_cdf_bound(z) < log_min_value - log_margin;
+  const long double c = 1 - 1 / (4 * df);
+  const long double spread = std::sqrt(1 + u * u / (2 * df));
+  const long double log_value = log_normal_cdf((u * c - v) / spread, 0, false).log_cdf();
+  if (log_value < log_min_value - log_value_margin) {
+    return true;
+  }
+  if (!(u < 0 && v > 0)) {
+    return false;
+  }
+  const long double log_absolute_sum = log_normal_cdf((u * c + v) / spread, 0, false).log_cdf();
+  return log_absolute_sum - log_value > std::log(max_cancellation) + log_cancellation_margin;
 }
 
 }  // namespace
@@ -172,7 +182,7 @@ std::optional<long double> poisson_mixture_lower_tail(long double u, long double
   const long double abs_t = std::fabs(u);
   if (!(std::fabs(v) <= max_noncentrality && df >= min_df && df <= max_df && abs_t >= min_abs_t &&
         abs_t <= max_abs_t) ||
-      clearly_below_min_value(u, v, df)) {
+      series_would_decline(u, v, df)) {
     return std::nullopt;
   }
   const bool upper_form = u < 0;  // P(T > |u|; -v)

@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EdgePoint{"smallest_df", 3, 0.05L, 3}, EdgePoint{"largest_df_negative_t", -2, 1100, -0.5L},
                     EdgePoint{"t_1e8_df_half", 1e8L, 0.5L, -3}, EdgePoint{"t_1e_minus_8", 1e-8L, 10, 2},
                     EdgePoint{"negative_t_mildly_cancelling", -1, 10, 0.3L},
-                    EdgePoint{"poisson_mode_far_from_zero", 30, 5, 38}),
+                    EdgePoint{"poisson_mode_far_from_zero", 30, 5, 38}, EdgePoint{"value_near_1e_minus_13", 0.5L, 10, 8}),
     [](const testing::TestParamInfo<EdgePoint>& info) { return info.param.name; });
 
 class PoissonSeriesDeclinesTest : public testing::TestWithParam<EdgePoint> {};
@@ -46,7 +46,7 @@ TEST_P(PoissonSeriesDeclinesTest, LeavesThePointToTheQuadrature) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outside, PoissonSeriesDeclinesTest,
-    testing::Values(EdgePoint{"terms_cancel_by_more_than_16", -0.5L, 5, 3}, EdgePoint{"value_below_1e_minus_10", 2, 1100, 40},
+    testing::Values(EdgePoint{"terms_cancel_by_more_than_8", -0.5L, 5, 3}, EdgePoint{"value_below_1e_minus_20", 2, 1100, 40},
                     EdgePoint{"df_above_1100", 3, 1200, 3}, EdgePoint{"df_below_0_05", 3, 0.04L, 3},
                     EdgePoint{"delta_above_40", 3, 10, 40.5L}, EdgePoint{"t_above_1e8", 2e8L, 10, 1}),
     [](const testing::TestParamInfo<EdgePoint>& info) { return info.param.name; });
