@@ -177,13 +177,13 @@ struct Map {
 // Trefethen & Weideman 2014, "The exponentially convergent trapezoidal rule", SIAM Review 56(3)).
 // A looser test that extrapolates the squaring of the error from the last changes stops too early
 // where the switch of Φ slows the convergence (errors up to 6e-14 on random points), hence this one.
-// Each piece is walked outward from y = 0 until its terms are below 1e-28 of `unit` (the size of the
+// Each piece is walked outward from y = 0 until its terms are below 1e-23 of `unit` (the size of the
 // main peak's contribution) and falling. On every piece L is monotone or has its maximum inside, so
 // a negligible, falling term is not followed by a large one.
 template <class Integrand, std::size_t piece_count>
 long double integrate(const Integrand& integrand, const Sum2& top, const std::array<Map, piece_count>& pieces,
                       long double unit) {
-  const long double negligible = 1.0e-28L * unit;
+  const long double negligible = 1.0e-23L * unit;
   const auto term = [&](const Map& map, long double y, long double e) {
     const MappedPoint p = map.at(y, e);
     const IntegrandValue value = integrand(p.x);
