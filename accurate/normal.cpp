@@ -1,5 +1,6 @@
 #include "accurate/normal.hpp"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -132,21 +133,26 @@ Sum2 log_normal_density(long double head, long double tail) {
 }
 
 long double log_gamma_stirling_remainder(long double a) {
-  if (a < 16) {
+  if (a < 8) {
     int sign = 0;
     return ::lgammal_r(a, &sign) - (a - 0.5L) * std::log(a) + a;
   }
-  // Σ B_2k / (2k (2k-1) a^(2k-1)), k = 1..10: beyond 1e-21 relative for a >= 16.
-  constexpr long double coefficients[] = {
-      1.0L / 12,           -1.0L / 360,           1.0L / 1260,          -1.0L / 1680,
-      1.0L / 1188,         -691.0L / 360360,      1.0L / 156,           -3617.0L / 122400,
-      43867.0L / 244188,   -174611.0L / 125400,
+  // Σ B_2k / (2k (2k-1) a^(2k-1)), k = 1..16: the first term left out is below 6.1e-22 for a >= 8.
+  constexpr std::array<long double, 16> coefficients{
+      8.33333333333333333333333333333333333e-2L,  -2.77777777777777777777777777777777778e-3L,
+      7.93650793650793650793650793650793651e-4L,  -5.95238095238095238095238095238095238e-4L,
+      8.41750841750841750841750841750841751e-4L,  -1.91752691752691752691752691752691753e-3L,
+      6.41025641025641025641025641025641026e-3L,  -2.9550653594771241830065359477124183e-2L,
+      1.79644372368830573164938490015889397e-1L,  -1.39243221690590111642743221690590112L,
+      1.34028640441683919944789510006901311e+1L,  -1.56848284626002017306365132452088974e+2L,
+      2.19310333333333333333333333333333333e+3L,  -3.61087712537249893571732652192422307e+4L,
+      6.91472268851313067108395250775673468e+5L,  -1.52382215394074161922833649588867805e+7L,
   };
   const long double inverse = 1 / a;
   const long double inverse_square = inverse * inverse;  // (1/a)² rather than 1/a², which overflows
   long double series = 0;
-  for (int k = 9; k >= 0; --k) {
-    series = series * inverse_square + coefficients[k];
+  for (auto it = coefficients.rbegin(); it != coefficients.rend(); ++it) {
+    series = series * inverse_square + *it;
   }
   return log_sqrt_two_pi + series / a;
 }
