@@ -3,7 +3,8 @@
 // |ln Φ|'s slope), the maximum is found by safeguarded Newton on L', and ∫ exp(L - M) dx is taken by
 // the trapezoidal rule in y after x = x_max + σ sinh(y), σ = (-L'')^(-1/2) at the maximum; where the
 // Φ factor switches away from the peak, by three double-exponential pieces with the switch as an end
-// (see Map). The step is halved until two levels agree to 2^-52. A node's term is exp(L - M) with
+// (see Map). The step is halved until two levels agree to 2^-52 (or a looser agreement asked for).
+// A node's term is exp(L - M) with
 // Φ, where it is computed directly (argument above -8), kept out of the exponent as a factor: one
 // logarithm fewer per node.
 #include "accurate/integrals.hpp"
@@ -24,7 +25,6 @@ constexpr long double first_step = 0.5L;
 constexpr int max_levels = 8;
 constexpr int max_nodes_per_side = 4000;
 constexpr long double max_y = 11000;  // e^y stays finite
-constexpr long double agreement = 2.220446049250313080847263336181640625e-16L;  // 2^-52
 
 Sum2 renormalise(long double head, long double tail) {
   const long double sum = head + tail;
@@ -182,7 +182,7 @@ struct Map {
 // a negligible, falling term is not followed by a large one.
 template <class Integrand, std::size_t piece_count>
 long double integrate(const Integrand& integrand, const Sum2& top, const std::array<Map, piece_count>& pieces,
-                      long double unit) {
+                      long double unit, long double agreement = full_agreement) {
   const long double negligible = 1.0e-23L * unit;
   const auto term = [&](const Map& map, long double y, long double e) {
     const MappedPoint p = map.at(y, e);
@@ -358,7 +358,7 @@ ScaledValue normal_cdf_mean(long double u, long double v, long double df) {
   return {top.head, top.tail, chi.sqrt_a * integrate(integrand, top, whole, sigma)};
 }
 
-ScaledValue normal_density_mean(int power, long double t, long double df, long double delta) {
+ScaledValue normal_density_mean(int power, long double t, long double df, long double delta, long double agreement) {
   const ChiLogDensity chi = chi_log_density(df);
   const long double k = power;
   const auto integrand = [&](long double x) {
@@ -381,7 +381,7 @@ ScaledValue normal_density_mean(int power, long double t, long double df, long d
     return {top.head + top.tail, 0, 1};
   }
   const std::array<Map, 1> whole{Map{MapKind::whole_line, x_max, sigma}};
-  return {top.head, top.tail, chi.sqrt_a * integrate(integrand, top, whole, sigma)};
+  return {top.head, top.tail, chi.sqrt_a * integrate(integrand, top, whole, sigma, agreement)};
 }
 
 }  // namespace nct::accurate::detail
