@@ -3,7 +3,10 @@
 // |ln Φ|'s slope), the maximum is found by safeguarded Newton on L', and ∫ exp(L - M) dx is taken by
 // the trapezoidal rule in y after x = x_max + σ sinh(y), σ = (-L'')^(-1/2) at the maximum; where the
 // Φ factor switches away from the peak, by three double-exponential pieces with the switch as an end
-// (see Map). The step is halved until two levels agree to 2^-52.
+// (see Map). The step is halved until two levels agree to 2^-52 (or a looser agreement asked for).
+// A node's term is exp(L - M) with
+// Φ, where it is computed directly (argument above -8), kept out of the exponent as a factor: one
+// logarithm fewer per node.
 #include "accurate/integrals.hpp"
 
 #include "accurate/normal.hpp"
@@ -22,7 +25,6 @@ constexpr long double first_step = 0.5L;
 constexpr int max_levels = 8;
 constexpr int max_nodes_per_side = 4000;
 constexpr long double max_y = 11000;  // e^y stays finite
-constexpr long double agreement = 2.220446049250313080847263336181640625e-16L;  // 2^-52
 
 Sum2 renormalise(long double head, long double tail) {
   const long double sum = head + tail;
@@ -118,6 +120,13 @@ Sum2 affine_of_exp(long double u, long double v, const ExpPoint& p) {
   return renormalise(sum.head, sum.tail + (constant.tail + product.low));
 }
 
+// An integrand's value exp(log) · factor: the factor spares the logarithm of a Φ computed directly.
+struct IntegrandValue {
+  Sum2 log;
+  long double factor;
+  Sum2 full_log() const { return {log.head, log.tail + std::log(factor)}; }
+};
+
 // A change of variable x(y) for the trapezoidal rule in y, with its derivative.
 struct MappedPoint {
   long double x;
@@ -166,18 +175,20 @@ struct Map {
 // Σ over the pieces of h Σ_k exp(L(x(kh)) - top) x'(kh), with the step h halved until two levels
 // agree to 2^-52 (the error of the trapezoidal rule falls exponentially for such analytic integrands:
 // Trefethen & Weideman 2014, "The exponentially convergent trapezoidal rule", SIAM Review 56(3)).
-// Each piece is walked outward from y = 0 until its terms are below 1e-28 of `unit` (the size of the
+// A looser test that extrapolates the squaring of the error from the last changes stops too early
+// where the switch of Φ slows the convergence (errors up to 6e-14 on random points), hence this one.
+// Each piece is walked outward from y = 0 until its terms are below 1e-23 of `unit` (the size of the
 // main peak's contribution) and falling. On every piece L is monotone or has its maximum inside, so
 // a negligible, falling term is not followed by a large one.
-template <class LogIntegrand, std::size_t piece_count>
-long double integrate(const LogIntegrand& log_integrand, const Sum2& top, const std::array<Map, piece_count>& pieces,
-                      long double unit) {
-  const long double negligible = 1.0e-28L * unit;
+template <class Integrand, std::size_t piece_count>
+long double integrate(const Integrand& integrand, const Sum2& top, const std::array<Map, piece_count>& pieces,
+                      long double unit, long double agreement = full_agreement) {
+  const long double negligible = 1.0e-23L * unit;
   const auto term = [&](const Map& map, long double y, long double e) {
     const MappedPoint p = map.at(y, e);
-    const Sum2 log_integrand_x = log_integrand(p.x);
-    const long double log_ratio = (log_integrand_x.head - top.head) + (log_integrand_x.tail - top.tail);
-    return log_ratio < -11000 ? 0 : std::exp(log_ratio) * p.jacobian;
+    const IntegrandValue value = integrand(p.x);
+    const long double log_ratio = (value.log.head - top.head) + (value.log.tail - top.tail);
+    return log_ratio < -11000 ? 0 : std::exp(log_ratio) * value.factor * p.jacobian;
   };
   // the nodes ±(first + k·stride)
   const auto nodes_sum = [&](long double first, long double stride, bool with_centre) {
@@ -299,11 +310,11 @@ long double ScaledValue::value() const {
 
 ScaledValue normal_cdf_mean(long double u, long double v, long double df) {
   const ChiLogDensity chi = chi_log_density(df);
-  const auto log_integrand = [&](long double x) {
+  const auto integrand = [&](long double x) {
     const ExpPoint p = exp_point(x);
     const Sum2 z = affine_of_exp(u, v, p);
-    const LogNormalCdf log_cdf = log_normal_cdf(z.head, z.tail, false);
-    return Sum2{log_cdf.quadratic, log_cdf.rest + (chi.log_peak_rest - chi_drop(chi.a, p))};
+    const ScaledNormalCdf cdf = scaled_normal_cdf(z.head, z.tail);
+    return IntegrandValue{{cdf.quadratic, cdf.rest + (chi.log_peak_rest - chi_drop(chi.a, p))}, cdf.factor};
   };
   // L'(x) = u s λ(z) - 2a (s² - 1), L''(x) = u s λ - (u s)² λ (λ + z) - 4a s², λ = φ/Φ at z = u s - v.
   const auto derivatives = [&](long double x) -> Derivatives {
@@ -319,7 +330,7 @@ ScaledValue normal_cdf_mean(long double u, long double v, long double df) {
   const long double initial_step = std::fmin(1.0L, 1 / std::sqrt(4 * chi.a));
   const long double x_max = find_maximum(derivatives, 0, initial_step);
   const long double sigma = curvature_scale(derivatives(x_max).second);
-  const Sum2 top = log_integrand(x_max);
+  const Sum2 top = integrand(x_max).full_log();
   if (!std::isfinite(top.head + top.tail)) {
     return {top.head + top.tail, 0, 1};
   }
@@ -333,28 +344,28 @@ ScaledValue normal_cdf_mean(long double u, long double v, long double df) {
     const long double distance = std::fabs(x_switch - x_max);
     // (a e^(2 x*) within the long double range)
     if (width < (sigma + distance) / 16 && distance > 0 && 2 * x_switch + std::log(chi.a) < 11000) {
-      const Sum2 at_switch = log_integrand(x_switch);
+      const Sum2 at_switch = integrand(x_switch).full_log();
       if ((at_switch.head - top.head) + (at_switch.tail - top.tail) > -80) {
         const long double outward = x_switch > x_max ? 1 : -1;
         const std::array<Map, 3> pieces{Map{MapKind::half_line, x_max, -outward * sigma},
                                         Map{MapKind::interval, 0.5L * (x_max + x_switch), 0.5L * (x_switch - x_max)},
                                         Map{MapKind::half_line, x_switch, outward * width}};
-        return {top.head, top.tail, chi.sqrt_a * integrate(log_integrand, top, pieces, sigma)};
+        return {top.head, top.tail, chi.sqrt_a * integrate(integrand, top, pieces, sigma)};
       }
     }
   }
   const std::array<Map, 1> whole{Map{MapKind::whole_line, x_max, sigma}};
-  return {top.head, top.tail, chi.sqrt_a * integrate(log_integrand, top, whole, sigma)};
+  return {top.head, top.tail, chi.sqrt_a * integrate(integrand, top, whole, sigma)};
 }
 
-ScaledValue normal_density_mean(int power, long double t, long double df, long double delta) {
+ScaledValue normal_density_mean(int power, long double t, long double df, long double delta, long double agreement) {
   const ChiLogDensity chi = chi_log_density(df);
   const long double k = power;
-  const auto log_integrand = [&](long double x) {
+  const auto integrand = [&](long double x) {
     const ExpPoint p = exp_point(x);
     const Sum2 z = affine_of_exp(t, delta, p);
     const Sum2 log_density = log_normal_density(z.head, z.tail);
-    return Sum2{log_density.head, log_density.tail + (k * x + (chi.log_peak_rest - chi_drop(chi.a, p)))};
+    return IntegrandValue{{log_density.head, log_density.tail + (k * x + (chi.log_peak_rest - chi_drop(chi.a, p)))}, 1};
   };
   // L'(x) = (k + 2a) + tδ s - (t² + 2a) s² has one positive root s; with r = √(t² + 2a), b = tδ/r,
   // C = k + 2a, H = √(b² + 4C): r s = (b + H)/2, and L'' = -(C + (r s)²) there.
@@ -365,12 +376,12 @@ ScaledValue normal_density_mean(int power, long double t, long double df, long d
   const long double rs = b >= 0 ? 0.5L * (b + big_h) : 2 * (c / (big_h - b));
   const long double x_max = std::log(rs) - std::log(r);
   const long double sigma = 1 / std::hypot(std::sqrt(c), rs);
-  const Sum2 top = log_integrand(x_max);
+  const Sum2 top = integrand(x_max).full_log();
   if (!std::isfinite(top.head + top.tail)) {
     return {top.head + top.tail, 0, 1};
   }
   const std::array<Map, 1> whole{Map{MapKind::whole_line, x_max, sigma}};
-  return {top.head, top.tail, chi.sqrt_a * integrate(log_integrand, top, whole, sigma)};
+  return {top.head, top.tail, chi.sqrt_a * integrate(integrand, top, whole, sigma, agreement)};
 }
 
 }  // namespace nct::accurate::detail

@@ -46,7 +46,15 @@ inline bool is_normal_limit(long double df) { return df >= std::ldexp(1.0L, 1627
 // E Φ(u S - v) for 0 < df < 2^16278, u and v finite.
 ScaledValue normal_cdf_mean(long double u, long double v, long double df);
 
-// E S^power φ(t S - δ) for power 0 or 1, 0 < df < 2^16278, t and δ finite.
-ScaledValue normal_density_mean(int power, long double t, long double df, long double delta);
+// Two quadrature levels agree to this (2^-52) before the finer one is taken.
+inline constexpr long double full_agreement = 2.220446049250313080847263336181640625e-16L;
+
+// A looser agreement (2^-20), for slopes of Newton iterations, which need a few digits: the root they
+// find is set by the tail alone.
+inline constexpr long double slope_agreement = 9.5367431640625e-7L;
+
+// E S^power φ(t S - δ) for power 0 or 1, 0 < df < 2^16278, t and δ finite; `agreement` as above.
+ScaledValue normal_density_mean(int power, long double t, long double df, long double delta,
+                                long double agreement = full_agreement);
 
 }  // namespace nct::accurate::detail

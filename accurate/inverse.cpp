@@ -7,7 +7,8 @@
 // 26.7.10, P(T <= t) ≈ Φ((t (1 - 1/(4 df)) - δ) / √(1 + t²/(2 df))), with the normal quantile of
 // A&S 26.2.23 (within 4.5e-4), then keep a bracket: a Newton step that leaves it is replaced by
 // bisection, and an unbracketed side is searched with steps growing fourfold. Typically 4 to 8
-// iterations, each one tail and one density-type integral; at most 60.
+// iterations, each one tail and one density-type integral, the latter to 2^-20 only (a slope needs a
+// few digits; the root is set by the tail); at most 60.
 #include "accurate/integrals.hpp"
 #include "accurate/noncentral_t.hpp"
 #include "accurate/normal.hpp"
@@ -20,7 +21,7 @@ namespace {
 
 constexpr long double infinity = std::numeric_limits<long double>::infinity();
 constexpr long double not_a_number = std::numeric_limits<long double>::quiet_NaN();
-constexpr long double largest_asinh = 11357.2165534795;  // asinh of the largest long double, rounded down
+constexpr long double largest_asinh = 11357.2165534747L;  // asinh of the largest long double (11357.21655347470389...), rounded down
 constexpr long double step_tolerance = 1.3877787807814456755e-17L;  // 2^-56
 constexpr int max_iterations = 60;
 
@@ -117,6 +118,15 @@ long double approximate_quantile(long double z, long double df, long double delt
   return z >= 0 ? (c * delta + root) / a : (c * delta - root) / a;
 }
 
+// ln f(t) to the few digits a Newton slope needs (finite t).
+long double log_density_for_slope(long double t, long double df, long double delta) {
+  if (detail::is_normal_limit(df)) {
+    const detail::Sum2 log_density = detail::log_normal_density(t - delta, 0);
+    return log_density.head + log_density.tail;
+  }
+  return detail::normal_density_mean(1, t, df, delta, detail::slope_agreement).log();
+}
+
 bool valid_shape(long double df, long double delta) {
   return df > 0 && std::fabs(delta) <= max_noncentrality;
 }
@@ -139,7 +149,7 @@ Result quantile(bool upper, long double p, long double df, long double delta) {
   const auto g = [&](long double w) -> Evaluation {
     const long double t = std::sinh(w);
     const Result log_p = use_upper ? log_upper_tail(t, df, delta) : log_lower_tail(t, df, delta);
-    const long double log_f = std::log(density(t, df, delta).value);
+    const long double log_f = log_density_for_slope(t, df, delta);
     const long double slope = std::exp(log_f - log_p.value) * std::cosh(w);
     return use_upper ? Evaluation{log_q - log_p.value, slope} : Evaluation{log_p.value - log_q, slope};
   };
@@ -182,8 +192,9 @@ Result noncentrality(long double t, long double df, long double p) {
   // P(T <= t) falls as δ grows: ln P_lower - ln q rises with -δ, ln P_upper - ln q rises with δ.
   const auto g = [&](long double delta) -> Evaluation {
     const detail::Sum2 normal = detail::log_normal_density(t - delta, 0);
-    const long double log_slope = detail::is_normal_limit(df) ? normal.head + normal.tail
-                                                 : detail::normal_density_mean(0, t, df, delta).log();
+    const long double log_slope = detail::is_normal_limit(df)
+                                      ? normal.head + normal.tail
+                                      : detail::normal_density_mean(0, t, df, delta, detail::slope_agreement).log();
     if (small) {
       const long double log_p = log_lower_tail(t, df, delta).value;
       return {log_q - log_p, std::exp(log_slope - log_p)};

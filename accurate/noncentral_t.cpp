@@ -1,11 +1,14 @@
-// Tails, their logarithms and the density (see integrals.hpp for the method).
+// Tails, their logarithms and the density: the Poisson-mixture series (poisson_series.hpp) where it
+// keeps full accuracy, which is fast, and the quadrature of integrals.hpp everywhere else.
 #include "accurate/noncentral_t.hpp"
 
 #include "accurate/integrals.hpp"
 #include "accurate/normal.hpp"
+#include "accurate/poisson_series.hpp"
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace nct::accurate {
 namespace {
@@ -36,6 +39,9 @@ detail::ScaledValue tail(bool upper, long double t, long double df, long double 
     const detail::Sum2 z = detail::two_sum(u, -v);
     const detail::LogNormalCdf log_cdf = detail::log_normal_cdf(z.head, z.tail, false);
     return {log_cdf.quadratic, log_cdf.rest, 1};
+  }
+  if (const std::optional<long double> series = detail::poisson_mixture_lower_tail(u, v, df)) {
+    return {0, 0, *series};
   }
   return detail::normal_cdf_mean(u, v, df);
 }

@@ -1,5 +1,6 @@
 #include "accurate/normal.hpp"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -15,7 +16,11 @@ constexpr long double continued_fraction_from = -8;
 constexpr long double eight_over_pi = 2.54647908947032537230214021396022979L;
 
 // Mills' ratio R(w) = Φ(-w)/φ(w) for w >= 8 by Laplace's continued fraction
-// R(w) = 1/(w + 1/(w + 2/(w + 3/(w + ...)))), evaluated from a fixed depth that reaches 1e-21 relative.
+// R(w) = 1/(w + 1/(w + 2/(w + 3/(w + ...)))), its convergent of a fixed depth that reaches 1e-21
+// relative. The convergent A_n/B_n comes from the forward recurrences A_k = w A_(k-1) + (k-1) A_(k-2)
+// (the same for B), scaled by w^k: α_k = α_(k-1) + (k-1) α_(k-2)/w², which stay of order one for every w
+// (no overflow) and need a single division, where evaluating the fraction from its tail takes one per
+// level. All terms are positive, so the recurrences lose nothing to cancellation.
 long double mills_ratio(long double w) {
   int depth = 22;
   if (w >= 40) {
@@ -25,11 +30,22 @@ long double mills_ratio(long double w) {
   } else if (w >= 10) {
     depth = 18;
   }
-  long double f = w;
-  for (int k = depth; k > 0; --k) {
-    f = w + static_cast<long double>(k) / f;
+  const long double y = 1 / w;
+  const long double y2 = y * y;
+  long double numerator_before = 0;  // α_0
+  long double numerator = y;         // α_1
+  long double denominator_before = 1;
+  long double denominator = 1;
+  for (int k = 2; k <= depth + 1; ++k) {
+    const long double weight = static_cast<long double>(k - 1) * y2;
+    const long double next_numerator = numerator + weight * numerator_before;
+    const long double next_denominator = denominator + weight * denominator_before;
+    numerator_before = numerator;
+    numerator = next_numerator;
+    denominator_before = denominator;
+    denominator = next_denominator;
   }
-  return 1 / f;
+  return numerator / denominator;
 }
 
 }  // namespace
@@ -97,27 +113,46 @@ LogNormalCdf log_normal_cdf(long double head, long double tail, bool want_hazard
   return {0, log_cdf + tail * rough_hazard, 0};
 }
 
+ScaledNormalCdf scaled_normal_cdf(long double head, long double tail) {
+  if (head < continued_fraction_from && head >= -std::ldexp(1.0L, 6644)) {
+    const long double ratio = mills_ratio(-head);
+    const TwoProduct square = two_product(head, head);
+    return {-0.5L * square.high, (tail / ratio - 0.5L * square.low) - log_sqrt_two_pi, ratio};
+  }
+  if (head < continued_fraction_from) {
+    return {-std::numeric_limits<long double>::infinity(), 0, 1};
+  }
+  const long double rough_hazard = 0.5L * (std::sqrt(head * head + eight_over_pi) - head);
+  const long double cdf = head > 0 ? 1 - 0.5L * std::erfc(head * sqrt_half) : 0.5L * std::erfc(-head * sqrt_half);
+  return {0, 0, cdf * (1 + tail * rough_hazard)};
+}
+
 Sum2 log_normal_density(long double head, long double tail) {
   const TwoProduct square = two_product(head, head);
   return {-0.5L * square.high, -(0.5L * square.low + head * tail + log_sqrt_two_pi)};
 }
 
 long double log_gamma_stirling_remainder(long double a) {
-  if (a < 16) {
+  if (a < 8) {
     int sign = 0;
     return ::lgammal_r(a, &sign) - (a - 0.5L) * std::log(a) + a;
   }
-  // Σ B_2k / (2k (2k-1) a^(2k-1)), k = 1..10: beyond 1e-21 relative for a >= 16.
-  constexpr long double coefficients[] = {
-      1.0L / 12,           -1.0L / 360,           1.0L / 1260,          -1.0L / 1680,
-      1.0L / 1188,         -691.0L / 360360,      1.0L / 156,           -3617.0L / 122400,
-      43867.0L / 244188,   -174611.0L / 125400,
+  // Σ B_2k / (2k (2k-1) a^(2k-1)), k = 1..16: the first term left out is below 6.1e-22 for a >= 8.
+  constexpr std::array<long double, 16> coefficients{
+      8.33333333333333333333333333333333333e-2L,  -2.77777777777777777777777777777777778e-3L,
+      7.93650793650793650793650793650793651e-4L,  -5.95238095238095238095238095238095238e-4L,
+      8.41750841750841750841750841750841751e-4L,  -1.91752691752691752691752691752691753e-3L,
+      6.41025641025641025641025641025641026e-3L,  -2.9550653594771241830065359477124183e-2L,
+      1.79644372368830573164938490015889397e-1L,  -1.39243221690590111642743221690590112L,
+      1.34028640441683919944789510006901311e+1L,  -1.56848284626002017306365132452088974e+2L,
+      2.19310333333333333333333333333333333e+3L,  -3.61087712537249893571732652192422307e+4L,
+      6.91472268851313067108395250775673468e+5L,  -1.52382215394074161922833649588867805e+7L,
   };
   const long double inverse = 1 / a;
   const long double inverse_square = inverse * inverse;  // (1/a)² rather than 1/a², which overflows
   long double series = 0;
-  for (int k = 9; k >= 0; --k) {
-    series = series * inverse_square + coefficients[k];
+  for (auto it = coefficients.rbegin(); it != coefficients.rend(); ++it) {
+    series = series * inverse_square + *it;
   }
   return log_sqrt_two_pi + series / a;
 }

@@ -33,11 +33,23 @@ struct LogNormalCdf {
 // Domain: any head (±infinity included), tail finite.
 // Method: head >= -8: Φ = erfc(-z/√2)/2 (glibc erfcl, a few ulps) and ln, or log1p of the complement;
 // head < -8: ln Φ = -z²/2 - ln √(2π) + ln R(-z) with z² as an exact two-product and Mills' ratio R from
-// Laplace's continued fraction (Abramowitz & Stegun 26.2.14), evaluated backwards with a fixed depth
+// Laplace's continued fraction (Abramowitz & Stegun 26.2.14), a convergent of fixed depth
 // for 1e-21 relative. The tail enters through ln Φ(head + tail) = ln Φ(head) + tail·hazard(head).
 // The hazard is computed when want_hazard or tail != 0 (it costs an exponential near the centre).
-// Measured: see tests/accurate (ln Φ within 2 ulps of mpmath on -1e4 <= z <= 40).
+// Measured against mpmath: for -1e4 <= z <= -8 (400 points) ln Φ within 9e-19 absolute, that is Φ
+// within 9e-19 relative (tests/accurate/normal_test.cpp keeps five of them).
 LogNormalCdf log_normal_cdf(long double head, long double tail, bool want_hazard);
+
+// Φ(z) = exp(quadratic + rest) · factor at z = head + tail, for the quadrature's terms, which need
+// the value rather than its logarithm: for head >= -8 quadratic = rest = 0 and factor = Φ (erfc); below,
+// the exact -head²/2 of log_normal_cdf, rest = -ln √(2π) + its rounding and the tail's term, and
+// factor = Mills' ratio R(-head). Domain and accuracy as log_normal_cdf's.
+struct ScaledNormalCdf {
+  long double quadratic;
+  long double rest;
+  long double factor;
+};
+ScaledNormalCdf scaled_normal_cdf(long double head, long double tail);
 
 // ln φ(head + tail) = -(head + tail)²/2 - ln √(2π) as head: -head²/2 rounded, plus tail: the rest,
 // with the square as an exact two-product.
@@ -45,7 +57,9 @@ Sum2 log_normal_density(long double head, long double tail);
 
 // ln Γ(a) - (a - ½) ln a + a = ln √(2π) + (Stirling's remainder), for a > 0: the constant that keeps
 // the log chi density free of cancellation for large degrees of freedom. Stirling's series
-// (Abramowitz & Stegun 6.1.40) for a >= 16, without any logarithm; lgammal below.
+// (Abramowitz & Stegun 6.1.40, 16 terms) for a >= 8, without any logarithm; lgammal below, where the
+// difference of ln Γ and (a - ½) ln a keeps their rounding. Measured against mpmath (200 points,
+// 0.005 <= a <= 20): within 7.2e-19 absolute below a = 8, 4.7e-20 above.
 long double log_gamma_stirling_remainder(long double a);
 
 }  // namespace nct::accurate::detail

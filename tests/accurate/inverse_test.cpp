@@ -87,6 +87,19 @@ TEST(AccurateInverse, NoncentralityAtZeroIsTheNormalQuantile) {
   EXPECT_LE(relative_error(delta.value, -1.95996398454005423552459443052055152L), 1.0e-15L);
 }
 
+TEST(AccurateInverse, QuantileBeyondTheLongDoubleRangeIsInfinite) {
+  // df = 0.05: P(T <= t) falls like |t|^-0.05, so p = 1e-300 lies near t = -1e6000; even at the most
+  // negative long double P is still 2e-247. The search must report the overflow, not stop at the end of
+  // its range as if it had found the root there.
+  const long double infinity = std::numeric_limits<long double>::infinity();
+  const Result lower = nct::accurate::lower_tail_quantile(1e-300L, 0.05L, 0);
+  ASSERT_EQ(lower.status, Status::ok);
+  EXPECT_EQ(lower.value, -infinity);
+  const Result upper = nct::accurate::upper_tail_quantile(1e-300L, 0.05L, 0);
+  ASSERT_EQ(upper.status, Status::ok);
+  EXPECT_EQ(upper.value, infinity);
+}
+
 TEST(AccurateInverse, CasesWithoutAnAnswer) {
   const long double nan = std::numeric_limits<long double>::quiet_NaN();
   for (const long double p : {0.0L, 1.0L, -0.5L, 1.5L, nan}) {

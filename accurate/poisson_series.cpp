@@ -1,0 +1,267 @@
+// Method: the prefactor x^a (1-x)^b / B(a, b) of the incomplete beta function is formed as
+// exp(-a g(z_x) - b g(z_y)) √(ab/(a+b)) e^(R(a+b) - R(a) - R(b)), g(z) = z - ln(1+z), z_x, z_y the
+// relative distances of x and 1-x from a/(a+b) and b/(a+b), R Stirling's remainder (DiDonato & Morris
+// 1992, ACM TOMS 18, algorithm 708): no difference of large log-gammas. The continued fraction is
+// evaluated by the modified Lentz method (Press et al., Numerical Recipes, 3rd ed., §6.4).
+#include "accurate/poisson_series.hpp"
+
+#include "accurate/normal.hpp"
+
+#include <array>
+#include <cmath>
+
+namespace nct::accurate::detail {
+namespace {
+
+constexpr long double max_noncentrality = 40.0L;
+constexpr long double min_df = 5.0e-2L;
+constexpr long double max_df = 1.1e3L;
+constexpr long double min_abs_t = 1.0e-8L;
+constexpr long double max_abs_t = 1.0e8L;
+constexpr long double min_value = 1.0e-20L;  // (its logarithm in series_would_decline)
+constexpr long double max_cancellation = 8;
+constexpr long double negligible = 8.470329472543003390683225006796419620513916015625e-22L;  // 2^-70
+constexpr long double fraction_tolerance = 5.42101086242752217003726400434970855712890625e-20L;  // 2^-64
+constexpr long double tiny = 1.0e-300L;
+constexpr int max_fraction_terms = 2000;
+constexpr int max_series_terms = 4000;
+
+// 1/(2n+3), n = 0..24, for g below.
+constexpr std::array<long double, 25> odd_reciprocals = [] {
+  std::array<long double, 25> r{};
+  for (std::size_t n = 0; n < r.size(); ++n) {
+    r[n] = 1.0L / static_cast<long double>(2 * n + 3);
+  }
+  return r;
+}();
+
+// g(z) = z - ln(1+z) >= 0 for z > -1, given z and 1+z each to full relative accuracy; with
+// w = z/(2+z), |w| <= 1/3 on -1/2 <= z <= 1: g = 2w²/(1-w) - 2w³ Σ w^(2n)/(2n+3), free of the
+// cancellation of z - ln(1+z) near 0.
+long double excess_log(long double z, long double one_plus_z) {
+  if (z < -0.5L || z > 1) {
+    return z - std::log(one_plus_z);
+  }
+  const long double w = z / (2 + z);
+  const long double w2 = w * w;
+  long double series = 0;
+  for (auto it = odd_reciprocals.rbegin(); it != odd_reciprocals.rend(); ++it) {
+    series = series * w2 + *it;
+  }
+  return 2 * w2 / (1 - w) - 2 * w * w2 * series;
+}
+
+// The point x = t²/(t² + df) with what the prefactor needs: 1 - x and t² as an exact two-product.
+struct BetaPoint {
+  long double df;
+  long double x;
+  long double y;         // 1 - x
+  long double t_square;  // t² as head + tail
+  long double t_square_tail;
+  long double denominator;  // t² + df
+};
+
+// ln(x^a (1-x)^b / B(a, b)), b = df/2.
+long double log_beta_front(const BetaPoint& p, long double a, long double b) {
+  const Sum2 difference = two_sum(2 * a, -p.t_square);
+  const long double z_y = (difference.head + (difference.tail - p.t_square_tail)) / p.denominator;
+  const long double z_x = -(b / a) * z_y;
+  const long double x_ratio = p.x * ((a + b) / a);  // 1 + z_x
+  const long double y_ratio = p.y * ((a + b) / b);  // 1 + z_y
+  return -(a * excess_log(z_x, x_ratio) + b * excess_log(z_y, y_ratio)) + 0.5L * std::log(a * b / (a + b)) +
+         (log_gamma_stirling_remainder(a + b) - log_gamma_stirling_remainder(a) -
+          log_gamma_stirling_remainder(b));
+}
+
+// 1 - (a+b) x/(a+1), the continued fraction's first denominator, which is small near the switch
+// x = (a+1)/(a+b+2): formed as ((a+1) x̄ - (b-1) x) / (a+1) from x = numerator/(t² + df) and
+// x̄ = 1 - x = co_numerator/(t² + df), with exact products, so that it keeps its relative accuracy.
+long double first_denominator(long double a, long double b, const Sum2& numerator, const Sum2& co_numerator,
+                              long double denominator) {
+  const TwoProduct kept = two_product(a + 1, co_numerator.head);
+  const TwoProduct taken = two_product(b - 1, numerator.head);
+  const Sum2 difference = two_sum(kept.high, -taken.high);
+  const long double rest =
+      (kept.low - taken.low) + ((a + 1) * co_numerator.tail - (b - 1) * numerator.tail);
+  return (difference.head + (difference.tail + rest)) / ((a + 1) * denominator);
+}
+
+// The continued fraction of I_x(a, b) = front/a · fraction (modified Lentz), given its first
+// denominator 1 - (a+b) x/(a+1).
+long double beta_fraction(long double a, long double b, long double x, long double first) {
+  const auto guard = [](long double value) { return std::fabs(value) < tiny ? tiny : value; };
+  long double c = 1;
+  long double d = 1 / guard(first);
+  long double h = d;
+  for (int m = 1; m <= max_fraction_terms; ++m) {
+    const long double m2 = 2.0L * m;
+    const long double even = m * (b - m) * x / ((a - 1 + m2) * (a + m2));
+    d = 1 / guard(1 + even * d);
+    c = guard(1 + even / c);
+    h *= d * c;
+    const long double odd = -(a + m) * (a + b + m) * x / ((a + m2) * (a + 1 + m2));
+    d = 1 / guard(1 + odd * d);
+    c = guard(1 + odd / c);
+    const long double factor = d * c;
+    h *= factor;
+    if (std::fabs(factor - 1) <= fraction_tolerance) {
+      break;
+    }
+  }
+  return h;
+}
+
+// I_x(a, b) (complement false) or I_(1-x)(b, a) = 1 - I_x(a, b) (complement true), and the
+// recurrence step front/a, from the continued fraction on the side where it converges fast.
+struct BetaAtMode {
+  long double value;
+  long double step;  // x^a (1-x)^b / (a B(a, b)) = I_x(a, b) - I_x(a+1, b)
+};
+
+BetaAtMode beta_at(const BetaPoint& p, long double a, long double b, bool complement) {
+  const long double front = std::exp(log_beta_front(p, a, b));
+  const Sum2 t_square{p.t_square, p.t_square_tail};
+  const Sum2 df{p.df, 0};
+  if (p.x < (a + 1) / (a + b + 2)) {
+    const long double first = first_denominator(a, b, t_square, df, p.denominator);
+    const long double direct = front / a * beta_fraction(a, b, p.x, first);
+    return {complement ? 1 - direct : direct, front / a};
+  }
+  const long double first = first_denominator(b, a, df, t_square, p.denominator);
+  const long double other = front / b * beta_fraction(b, a, p.y, first);
+  return {complement ? other : 1 - other, front / a};
+}
+
+// ln of e^(-λ) λ^k / Γ(k + 1 + shift) · λ^shift, shift 0 (Poisson) or ½, without large log-gammas.
+long double log_weight(long double lambda, long double k, long double shift) {
+  const long double m = k + 1 + shift;  // Γ(m) = exp((m-½) ln m - m + R(m))
+  if (k == 0 && shift == 0) {
+    return -lambda;
+  }
+  // (k+shift) ln λ - (m-½) ln m + m - λ - R(m) with m - ½ = k + shift + ½; λ - m is exact where
+  // λ/m lies in [½, 2] (Sterbenz)
+  const long double ratio = lambda / m;
+  const long double log_ratio = ratio >= 0.5L && ratio <= 2 ? std::log1p((lambda - m) / m) : std::log(ratio);
+  return (k + shift + 0.5L) * log_ratio - 0.5L * std::log(lambda) - (lambda - m) - log_gamma_stirling_remainder(m);
+}
+
+// Whether the series would only end in a value it declines, so that the quadrature should take the
+// point at once: P(T <= u) clearly below min_value, or (u < 0 < v) terms cancelling far beyond
+// max_cancellation. For u < 0 < v, P(T <= u) <= Φ(-v) (T < 0 needs Z + v < 0), and the terms' absolute
+// sum is P(T > -u; v) (the same series with the sign of the odd terms turned), so the cancellation is
+// P(T > -u; v)/P(T <= u; v). Beyond that bound, both tails come from the normal approximation of
+// Abramowitz & Stegun 26.7.10, P(T <= t) ≈ Φ((t (1 - 1/(4 df)) - v) / √(1 + t²/(2 df))), for df >= 1,
+// with margins of 1e4 and 1e2. A screen only: where it errs, the series computes and declines as
+// before, or the quadrature takes a point the series could have taken.
+bool series_would_decline(long double u, long double v, long double df) {
+  constexpr long double log_min_value = -46.0517018598809136803598290936872849L;  // ln 1e-20
+  constexpr long double log_value_margin = 9.21034037197618273607196581873745699L;  // ln 1e4
+  constexpr long double log_cancellation_margin = 4.60517018598809136803598290936872849L;  // ln 1e2
+  if (u < 0 && v > 1 && log_normal_cdf(-v, 0, false).log_cdf() < log_min_value) {
+    return true;
+  }
+  if (df < 1) {
+    return false;
+  }
+  const long double c = 1 - 1 / (4 * df);
+  const long double spread = std::sqrt(1 + u * u / (2 * df));
+  const long double log_value = log_normal_cdf((u * c - v) / spread, 0, false).log_cdf();
+  if (log_value < log_min_value - log_value_margin) {
+    return true;
+  }
+  if (!(u < 0 && v > 0)) {
+    return false;
+  }
+  const long double log_absolute_sum = log_normal_cdf((u * c + v) / spread, 0, false).log_cdf();
+  return log_absolute_sum - log_value > std::log(max_cancellation) + log_cancellation_margin;
+}
+
+}  // namespace
+
+std::optional<long double> poisson_mixture_lower_tail(long double u, long double v, long double df) {
+  const long double abs_t = std::fabs(u);
+  if (!(std::fabs(v) <= max_noncentrality && df >= min_df && df <= max_df && abs_t >= min_abs_t &&
+        abs_t <= max_abs_t) ||
+      series_would_decline(u, v, df)) {
+    return std::nullopt;
+  }
+  const bool upper_form = u < 0;  // P(T > |u|; -v)
+  const long double sign = (upper_form ? -1 : 1) * (v > 0 ? 1 : (v < 0 ? -1 : 0));
+  const TwoProduct square = two_product(abs_t, abs_t);
+  const long double denominator = square.high + df;
+  const BetaPoint point{df, square.high / denominator, df / denominator, square.high, square.low, denominator};
+  const long double b = 0.5L * df;
+  const long double lambda = 0.5L * v * v;
+  const long double mode = std::floor(lambda);
+
+  // the terms at the mode: P_k A(k+½) and W_k A(k+1), A = I_x or its complement
+  const BetaAtMode half = beta_at(point, mode + 0.5L, b, upper_form);
+  const BetaAtMode whole = beta_at(point, mode + 1, b, upper_form);
+  const long double poisson_mode = std::exp(log_weight(lambda, mode, 0));
+  const long double odd_mode = lambda == 0 ? 0 : std::exp(log_weight(lambda, mode, 0.5L));
+  const long double step_sign = upper_form ? 1 : -1;  // A(a+1) = A(a) + step_sign · step(a)
+
+  // The terms' state at one j: the two Poisson-type weights and the two beta values with their steps.
+  struct Terms {
+    long double p, w, a_half, a_whole, d_half, d_whole;
+  };
+  const Terms at_mode{poisson_mode, odd_mode, half.value, whole.value, half.step, whole.step};
+  long double sum = poisson_mode * half.value + sign * odd_mode * whole.value;
+  long double abs_sum = poisson_mode * half.value + odd_mode * whole.value;
+  // Adds the terms at one j; true once they are negligible.
+  const auto add = [&](const Terms& q) {
+    const long double contribution = q.p * std::fabs(q.a_half) + q.w * std::fabs(q.a_whole);
+    sum += q.p * q.a_half + sign * q.w * q.a_whole;
+    abs_sum += contribution;
+    return contribution <= negligible * abs_sum;
+  };
+  int terms = 1;
+
+  // forward: j = k+1, k+2, ...
+  Terms q = at_mode;
+  for (long double j = mode; terms < max_series_terms; j += 1, ++terms) {
+    const long double ah = j + 0.5L;
+    const long double aw = j + 1;
+    q.a_half += step_sign * q.d_half;
+    q.a_whole += step_sign * q.d_whole;
+    q.d_half *= point.x * (ah + b) / (ah + 1);
+    q.d_whole *= point.x * (aw + b) / (aw + 1);
+    q.p *= lambda / (j + 1);
+    q.w *= lambda / (j + 1.5L);
+    if (add(q)) {
+      break;
+    }
+  }
+  // backward: j = k-1, ..., 0
+  q = at_mode;
+  for (long double j = mode; j >= 1 && terms < max_series_terms; j -= 1, ++terms) {
+    const long double ah = j + 0.5L;
+    const long double aw = j + 1;
+    q.d_half *= ah / (point.x * (ah + b - 1));  // step(a-1)
+    q.d_whole *= aw / (point.x * (aw + b - 1));
+    q.a_half -= step_sign * q.d_half;
+    q.a_whole -= step_sign * q.d_whole;
+    q.p *= j / lambda;
+    q.w *= (j + 0.5L) / lambda;
+    if (add(q)) {
+      break;
+    }
+  }
+  if (terms >= max_series_terms) {
+    return std::nullopt;
+  }
+  long double value = 0.5L * sum;
+  long double abs_value = 0.5L * abs_sum;
+  if (!upper_form) {
+    const LogNormalCdf log_cdf = log_normal_cdf(-v, 0, false);
+    const long double normal = std::exp(log_cdf.quadratic) * std::exp(log_cdf.rest);
+    value += normal;
+    abs_value += normal;
+  }
+  if (!(value >= min_value && abs_value <= max_cancellation * value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+}  // namespace nct::accurate::detail

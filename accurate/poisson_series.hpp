@@ -1,0 +1,32 @@
+// The noncentral t lower tail as a Poisson mixture of incomplete beta functions, the fast path of
+// the accurate routines where it keeps their accuracy.
+//
+// With λ = δ²/2, x = t²/(t² + df), b = df/2, P_j = e^(-λ) λ^j / j! and W_j = e^(-λ) λ^(j+½) / Γ(j + 3/2)
+// (Guenther 1978, J. Stat. Comput. Simul. 6; Lenth 1989, Appl. Statist. 38, AS 243):
+//   t >= 0:  P(T <= t) = Φ(-δ) + ½ Σ_j [P_j I_x(j+½, b) + sign(δ) W_j I_x(j+1, b)],
+//   t <  0:  P(T <= t) = P(T > -t; -δ) = ½ Σ_j [P_j I_(1-x)(b, j+½) - sign(δ) W_j I_(1-x)(b, j+1)]
+// (the second from the first with Σ P_j = 1 and Σ W_j = erf(|δ|/√2)). The sums run outward from the
+// Poisson mode j = ⌊λ⌋ in both directions (Benton & Krishnamoorthy 2003, Comput. Statist. Data Anal.
+// 43), the incomplete beta functions at the mode from their continued fraction and the others by the
+// exact recurrence I_x(a+1, b) = I_x(a, b) - x^a (1-x)^b / (a B(a, b)).
+#pragma once
+
+#include <optional>
+
+namespace nct::accurate::detail {
+
+// P(T <= u; df, v), or nothing where the series is not used: |v| above 40 (the terms grow as |v|),
+// df outside [0.05, 1100], |u| outside [1e-8, 1e8], a value below 1e-20 (where the exponents'
+// rounding, |ln P| ulps, shows), or terms that cancel by more than a factor 8 (u v < 0 with a small
+// tail: the quadrature of integrals.hpp takes those; a cheap screen sends it the points the series
+// would decline without trying). Beyond those df the continued fraction near its switch
+// x = (a+1)/(a+b+2) lost up to 2e-16 (df above 1100) and 1.2e-16 (df = 0.01).
+// Measured against mpmath (40 digits or more): the 603 tails of tests/data/accurate_reference.tsv it
+// takes, largest relative error 1.8e-17 (t = 30, df = 5, δ = 38); 34 random points of its region,
+// largest 2.1e-18; 4 with t < 0 where it differs most from the quadrature (of 1,500 random points),
+// 1.5e-17 to 2.4e-17: there the prefactor x^a (1-x)^b / B(a, b) with a or b below 16 keeps the
+// rounding of ln Γ (1.4e-18), amplified by the cancelling terms. Against the quadrature, by the size of
+// the value (df 0.5 to 1100, 400 points each): 1e-10 to 1e-15, largest 1.7e-17; 1e-15 to 1e-20, 2.1e-17.
+std::optional<long double> poisson_mixture_lower_tail(long double u, long double v, long double df);
+
+}  // namespace nct::accurate::detail
