@@ -4,25 +4,9 @@
 #include "distribution/noncentral_t.hpp"
 #include "platform/message_channel.hpp"
 
+#include "support/counting_allocator.hpp"
+
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-    return memory;
-  }
-  throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t /*size*/) noexcept { std::free(memory); }
 
 namespace {
 
@@ -40,9 +24,9 @@ TEST(NoAllocation, CoreAllocatesNothingOnTheBenchmarkGrid) {
   int evaluated = 0;
   for (const auto& p : points) {
     const int messages_before = messages.count;
-    const long before = allocations.load();
+    const long before = nct::test::allocations_so_far();
     const long double probability = nct::distribution::noncentral_t_probability(p.t, p.df, p.delta);
-    const long allocated = allocations.load() - before;
+    const long allocated = nct::test::allocations_so_far() - before;
     // cppcheck-suppress knownConditionTrueFalse ; the core shows its messages through the route
     if (messages.count == messages_before) {
       EXPECT_EQ(allocated, 0) << "t=" << static_cast<double>(p.t) << " df=" << static_cast<double>(p.df)

@@ -1,6 +1,7 @@
 // Quantiles and noncentrality of the accurate routines: round trips through the tails, closed forms
 // of the central t, and the cases without an answer.
 #include "accurate/noncentral_t.hpp"
+#include "accurate_checks.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,8 @@ namespace {
 using nct::accurate::Result;
 using nct::accurate::Status;
 
-constexpr long double pi = 3.14159265358979323846264338327950288L;
-
-long double relative_error(long double value, long double expected) {
-  return std::fabs(value - expected) / std::fabs(expected);
-}
+using nct::test::pi;
+using nct::test::relative_error;
 
 struct Case {
   std::string name;

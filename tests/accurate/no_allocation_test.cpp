@@ -3,33 +3,18 @@
 #include "accurate/noncentral_t.hpp"
 #include "grids/timing_grid.hpp"
 
+#include "support/counting_allocator.hpp"
+
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-    return memory;
-  }
-  throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t /*size*/) noexcept { std::free(memory); }
 
 namespace {
 
 TEST(AccurateNoAllocation, EveryRoutineOnTheBenchmarkGrid) {
   const auto points = nct::grids::grid_points();
   const auto one_delta = nct::grids::grid_points(false, 1);
-  const long before = allocations.load();
+  const long before = nct::test::allocations_so_far();
   long double sum = 0;
   for (const auto& p : points) {
     sum += nct::accurate::lower_tail(p.t, p.df, p.delta).value + nct::accurate::upper_tail(p.t, p.df, p.delta).value +
@@ -41,7 +26,7 @@ TEST(AccurateNoAllocation, EveryRoutineOnTheBenchmarkGrid) {
            nct::accurate::upper_tail_quantile(1e-8L, p.df, p.delta).value +
            nct::accurate::noncentrality(p.t, p.df, 0.3L).value;
   }
-  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_EQ(nct::test::allocations_so_far() - before, 0);
   EXPECT_TRUE(std::isfinite(sum));
 }
 

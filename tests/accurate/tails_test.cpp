@@ -2,6 +2,7 @@
 // quadrature of E Φ(t S - δ) over ln S), closed forms of the central t and the normal limit, and the
 // identities between the tails.
 #include "accurate/noncentral_t.hpp"
+#include "accurate_checks.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,8 @@ namespace {
 using nct::accurate::Result;
 using nct::accurate::Status;
 
-constexpr long double pi = 3.14159265358979323846264338327950288L;
-
-long double relative_error(long double value, long double expected) {
-  return std::fabs(value - expected) / std::fabs(expected);
-}
+using nct::test::pi;
+using nct::test::relative_error;
 
 long double ok_value(const Result& r) {
   EXPECT_EQ(r.status, Status::ok);
