@@ -9,13 +9,14 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace nct::accurate::detail {
 namespace {
 
 constexpr long double max_noncentrality = 40.0L;
 constexpr long double min_df = 5.0e-2L;
-constexpr long double max_df = 1.1e3L;
+constexpr long double max_df = 1.0e12L;
 constexpr long double min_abs_t = 1.0e-8L;
 constexpr long double max_abs_t = 1.0e8L;
 constexpr long double min_value = 1.0e-20L;  // (its logarithm in series_would_decline)
@@ -25,6 +26,10 @@ constexpr long double fraction_tolerance = 5.42101086242752217003726400434970855
 constexpr long double tiny = 1.0e-300L;
 constexpr int max_fraction_terms = 2000;
 constexpr int max_series_terms = 4000;
+// From this b = df/2 on, a |first denominator| below min_first_denominator puts the continued fraction
+// too close to its switch (see beta_at).
+constexpr long double large_b = 550;
+constexpr long double min_first_denominator = 0.05L;
 
 // 1/(2n+3), n = 0..24, for g below.
 constexpr std::array<long double, 25> odd_reciprocals = [] {
@@ -87,7 +92,7 @@ long double first_denominator(long double a, long double b, const Sum2& numerato
 }
 
 // The continued fraction of I_x(a, b) = front/a · fraction (modified Lentz), given its first
-// denominator 1 - (a+b) x/(a+1).
+// denominator 1 - (a+b) x/(a+1); NaN where it has not converged after max_fraction_terms.
 long double beta_fraction(long double a, long double b, long double x, long double first) {
   const auto guard = [](long double value) { return std::fabs(value) < tiny ? tiny : value; };
   long double c = 1;
@@ -105,17 +110,21 @@ long double beta_fraction(long double a, long double b, long double x, long doub
     const long double factor = d * c;
     h *= factor;
     if (std::fabs(factor - 1) <= fraction_tolerance) {
-      break;
+      return h;
     }
   }
-  return h;
+  return std::numeric_limits<long double>::quiet_NaN();
 }
 
 // I_x(a, b) (complement false) or I_(1-x)(b, a) = 1 - I_x(a, b) (complement true), and the
-// recurrence step front/a, from the continued fraction on the side where it converges fast.
+// recurrence step front/a, from the continued fraction on the side where it converges fast. Near the
+// switch x = (a+1)/(a+b+2) between the two sides the fraction's first denominator nearly vanishes and
+// its rounding is amplified: up to 2.9e-17 for df below 1100 (1.3e-17 at 0.005 for df 909), and 1.9e-15
+// above; there the caller declines a first denominator below min_first_denominator.
 struct BetaAtMode {
   long double value;
-  long double step;  // x^a (1-x)^b / (a B(a, b)) = I_x(a, b) - I_x(a+1, b)
+  long double step;   // x^a (1-x)^b / (a B(a, b)) = I_x(a, b) - I_x(a+1, b)
+  long double first;  // the fraction's first denominator
 };
 
 BetaAtMode beta_at(const BetaPoint& p, long double a, long double b, bool complement) {
@@ -125,11 +134,11 @@ BetaAtMode beta_at(const BetaPoint& p, long double a, long double b, bool comple
   if (p.x < (a + 1) / (a + b + 2)) {
     const long double first = first_denominator(a, b, t_square, df, p.denominator);
     const long double direct = front / a * beta_fraction(a, b, p.x, first);
-    return {complement ? 1 - direct : direct, front / a};
+    return {complement ? 1 - direct : direct, front / a, first};
   }
   const long double first = first_denominator(b, a, df, t_square, p.denominator);
   const long double other = front / b * beta_fraction(b, a, p.y, first);
-  return {complement ? other : 1 - other, front / a};
+  return {complement ? other : 1 - other, front / a, first};
 }
 
 // ln of e^(-λ) λ^k / Γ(k + 1 + shift) · λ^shift, shift 0 (Poisson) or ½, without large log-gammas.
@@ -197,6 +206,11 @@ std::optional<long double> poisson_mixture_lower_tail(long double u, long double
   // the terms at the mode: P_k A(k+½) and W_k A(k+1), A = I_x or its complement
   const BetaAtMode half = beta_at(point, mode + 0.5L, b, upper_form);
   const BetaAtMode whole = beta_at(point, mode + 1, b, upper_form);
+  const bool near_switch =
+      b >= large_b && (std::fabs(half.first) < min_first_denominator || std::fabs(whole.first) < min_first_denominator);
+  if (near_switch || !std::isfinite(half.value) || !std::isfinite(whole.value)) {
+    return std::nullopt;
+  }
   const long double poisson_mode = std::exp(log_weight(lambda, mode, 0));
   const long double odd_mode = lambda == 0 ? 0 : std::exp(log_weight(lambda, mode, 0.5L));
   const long double step_sign = upper_form ? 1 : -1;  // A(a+1) = A(a) + step_sign · step(a)

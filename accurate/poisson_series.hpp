@@ -16,17 +16,19 @@
 namespace nct::accurate::detail {
 
 // P(T <= u; df, v), or nothing where the series is not used: |v| above 40 (the terms grow as |v|),
-// df outside [0.05, 1100], |u| outside [1e-8, 1e8], a value below 1e-20 (where the exponents'
-// rounding, |ln P| ulps, shows), or terms that cancel by more than a factor 8 (u v < 0 with a small
-// tail: the quadrature of integrals.hpp takes those; a cheap screen sends it the points the series
-// would decline without trying). Beyond those df the continued fraction near its switch
-// x = (a+1)/(a+b+2) lost up to 2e-16 (df above 1100) and 1.2e-16 (df = 0.01).
-// Measured against mpmath (40 digits or more): the 603 tails of tests/data/accurate_reference.tsv it
+// df outside [0.05, 1e12], |u| outside [1e-8, 1e8], a value below 1e-20 (where the exponents'
+// rounding, |ln P| ulps, shows), terms that cancel by more than a factor 8 (u v < 0 with a small tail),
+// or, from df = 1100 on, the continued fraction too close to its switch (see beta_at). The quadrature of
+// integrals.hpp takes those; a cheap screen sends it the points the series would decline without
+// trying. Below df 0.05 the series lost up to 1.2e-16 (df = 0.01).
+// Measured against mpmath (40 digits or more): the 700 tails of tests/data/accurate_reference.tsv it
 // takes, largest relative error 1.8e-17 (t = 30, df = 5, δ = 38); 34 random points of its region,
 // largest 2.1e-18; 4 with t < 0 where it differs most from the quadrature (of 1,500 random points),
-// 1.5e-17 to 2.4e-17: there the prefactor x^a (1-x)^b / B(a, b) with a or b below 16 keeps the
-// rounding of ln Γ (1.4e-18), amplified by the cancelling terms. Against the quadrature, by the size of
-// the value (df 0.5 to 1100, 400 points each): 1e-10 to 1e-15, largest 1.7e-17; 1e-15 to 1e-20, 2.1e-17.
+// 1.5e-17 to 2.4e-17: there the prefactor x^a (1-x)^b / B(a, b) with a or b below 8 keeps the
+// rounding of ln Γ (7e-19), amplified by the cancelling terms; the 2 with df 1100 to 1e12 that differ
+// most (of 4,077): 2.4e-17 and 2.8e-17, tails of 2e-12 and 3e-19. Against the quadrature, by the size
+// of the value (df 0.5 to 1100, 400 points each): 1e-10 to 1e-15, largest 1.7e-17; 1e-15 to 1e-20,
+// 2.1e-17; 8,000 random points with df 1100 to 1e12: largest 3.5e-17, median 1.1e-19.
 std::optional<long double> poisson_mixture_lower_tail(long double u, long double v, long double df);
 
 }  // namespace nct::accurate::detail
