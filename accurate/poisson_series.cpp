@@ -19,7 +19,7 @@ constexpr long double min_df = 5.0e-2L;
 constexpr long double max_df = 1.0e12L;
 constexpr long double min_abs_t = 1.0e-8L;
 constexpr long double max_abs_t = 1.0e8L;
-constexpr long double min_value = 1.0e-20L;  // (its logarithm in series_would_decline)
+constexpr long double min_value = 1.0e-20L;
 constexpr long double max_cancellation = 8;
 constexpr long double negligible = 8.470329472543003390683225006796419620513916015625e-22L;  // 2^-70
 constexpr long double fraction_tolerance = 5.42101086242752217003726400434970855712890625e-20L;  // 2^-64
@@ -163,7 +163,7 @@ long double log_weight(long double lambda, long double k, long double shift) {
 // with margins of 1e4 and 1e2. A screen only: where it errs, the series computes and declines as
 // before, or the quadrature takes a point the series could have taken.
 bool series_would_decline(long double u, long double v, long double df) {
-  constexpr long double log_min_value = -46.0517018598809136803598290936872849L;  // ln 1e-20
+  const long double log_min_value = std::log(min_value);
   constexpr long double log_value_margin = 9.21034037197618273607196581873745699L;  // ln 1e4
   constexpr long double log_cancellation_margin = 4.60517018598809136803598290936872849L;  // ln 1e2
   if (u < 0 && v > 1 && log_normal_cdf(-v, 0, false).log_cdf() < log_min_value) {

@@ -66,7 +66,7 @@ LineEvaluation evaluate_accurate(const AccurateFunction& function, int digits, s
   const std::array<std::string_view, 3> texts{first, second, third};
   std::array<long double, 3> values{};
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    const ReadInput input = read_input(function.inputs.at(i), texts.at(i));
+    const ReadInput input = read_input(function.texts.inputs.at(i), texts.at(i));
     if (!input.problem.empty()) {
       evaluation.messages.emplace_back(input.problem);
       evaluation.rejected = true;

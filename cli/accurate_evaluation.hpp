@@ -14,36 +14,37 @@ namespace nct::cli {
 // What one of the three texts is, which decides how it is read and what a bad text is told.
 enum class AccurateInput { t, degrees_of_freedom, delta, probability };
 
-struct AccurateFunction {
-  std::string_view option;     // "--cdf"
-  std::string_view arguments;  // the texts' names in order, "T DF DELTA"
-  std::string_view summary;    // one line for --help
+// The three texts a function takes: their names for usage lines and what each one is.
+struct AccurateTexts {
+  std::string_view names;  // "T DF DELTA"
   std::array<AccurateInput, 3> inputs;
+};
+
+inline constexpr AccurateTexts t_df_delta{
+    "T DF DELTA", {AccurateInput::t, AccurateInput::degrees_of_freedom, AccurateInput::delta}};
+inline constexpr AccurateTexts p_df_delta{
+    "P DF DELTA", {AccurateInput::probability, AccurateInput::degrees_of_freedom, AccurateInput::delta}};
+inline constexpr AccurateTexts t_df_p{
+    "T DF P", {AccurateInput::t, AccurateInput::degrees_of_freedom, AccurateInput::probability}};
+
+struct AccurateFunction {
+  std::string_view option;   // "--cdf"
+  AccurateTexts texts;
+  std::string_view summary;  // one line for --help
   accurate::Result (*compute)(long double, long double, long double);
 };
 
 inline constexpr std::array accurate_functions{
-    AccurateFunction{"--cdf", "T DF DELTA", "P(T <= t), the lower tail",
-                     {AccurateInput::t, AccurateInput::degrees_of_freedom, AccurateInput::delta}, accurate::lower_tail},
-    AccurateFunction{"--sf", "T DF DELTA", "P(T > t), the upper tail",
-                     {AccurateInput::t, AccurateInput::degrees_of_freedom, AccurateInput::delta}, accurate::upper_tail},
-    AccurateFunction{"--logcdf", "T DF DELTA", "ln P(T <= t), also where the tail is below 1E-4951",
-                     {AccurateInput::t, AccurateInput::degrees_of_freedom, AccurateInput::delta},
+    AccurateFunction{"--cdf", t_df_delta, "P(T <= t), the lower tail", accurate::lower_tail},
+    AccurateFunction{"--sf", t_df_delta, "P(T > t), the upper tail", accurate::upper_tail},
+    AccurateFunction{"--logcdf", t_df_delta, "ln P(T <= t), also where the tail is below 1E-4951",
                      accurate::log_lower_tail},
-    AccurateFunction{"--logsf", "T DF DELTA", "ln P(T > t), also where the tail is below 1E-4951",
-                     {AccurateInput::t, AccurateInput::degrees_of_freedom, AccurateInput::delta},
+    AccurateFunction{"--logsf", t_df_delta, "ln P(T > t), also where the tail is below 1E-4951",
                      accurate::log_upper_tail},
-    AccurateFunction{"--pdf", "T DF DELTA", "the density f(t)",
-                     {AccurateInput::t, AccurateInput::degrees_of_freedom, AccurateInput::delta}, accurate::density},
-    AccurateFunction{"--quantile", "P DF DELTA", "t with P(T <= t) = p",
-                     {AccurateInput::probability, AccurateInput::degrees_of_freedom, AccurateInput::delta},
-                     accurate::lower_tail_quantile},
-    AccurateFunction{"--isf", "P DF DELTA", "t with P(T > t) = p",
-                     {AccurateInput::probability, AccurateInput::degrees_of_freedom, AccurateInput::delta},
-                     accurate::upper_tail_quantile},
-    AccurateFunction{"--delta", "T DF P", "delta with P(T <= t; df, delta) = p",
-                     {AccurateInput::t, AccurateInput::degrees_of_freedom, AccurateInput::probability},
-                     accurate::noncentrality},
+    AccurateFunction{"--pdf", t_df_delta, "the density f(t)", accurate::density},
+    AccurateFunction{"--quantile", p_df_delta, "t with P(T <= t) = p", accurate::lower_tail_quantile},
+    AccurateFunction{"--isf", p_df_delta, "t with P(T > t) = p", accurate::upper_tail_quantile},
+    AccurateFunction{"--delta", t_df_p, "delta with P(T <= t; df, delta) = p", accurate::noncentrality},
 };
 
 inline constexpr int default_result_digits = 17;

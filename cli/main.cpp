@@ -76,7 +76,7 @@ constexpr std::string_view help_exit_statuses =
 std::string help_text() {
   std::string text = std::string(usage).append(help_calculator);
   for (const AccurateFunction& function : nct::cli::accurate_functions) {
-    std::string form = std::string("  ").append(function.option).append(" ").append(function.arguments);
+    std::string form = std::string("  ").append(function.option).append(" ").append(function.texts.names);
     form.resize(std::max<std::size_t>(form.size() + 1, 26), ' ');
     text.append(form).append(function.summary).append("\n");
   }
@@ -164,7 +164,7 @@ int run(std::span<const char* const> arguments) {
   std::vector<ModeSyntax> modes;
   modes.reserve(nct::cli::accurate_functions.size());
   for (const AccurateFunction& function : nct::cli::accurate_functions) {
-    modes.push_back({function.option, function.arguments});
+    modes.push_back({function.option, function.texts.names});
   }
   const Invocation invocation = nct::cli::parse_arguments(arguments, modes, nct::cli::largest_result_digits);
   switch (invocation.action) {

@@ -15,6 +15,7 @@
 #include "cli/accurate_evaluation.hpp"
 #include "cli/batch.hpp"
 #include "platform/number_text.hpp"
+#include "support/command_texts.hpp"
 #include "support/process.hpp"
 
 namespace {
@@ -89,71 +90,58 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"TextsAfterDoubleDash", {"--sf", "--", "-60", "40", "3"}, 1 - 2.0052989652543790627e-50L}),
     [](const ::testing::TestParamInfo<ValueCase>& info) { return info.param.name; });
 
-struct TextCase {
-  std::string name;
-  std::vector<std::string> arguments;
-  std::string standard_output;
-  std::string standard_error;
-  int exit_status;
-};
+using nct::testing::CommandCase;
+const std::string& usage = nct::testing::command_usage;
 
-void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
-
-const std::string usage = "usage: nct-probability T DF DELTA\n       nct-probability --batch < LINES\n";
-
-class AccurateOptionTexts : public ::testing::TestWithParam<TextCase> {};
+class AccurateOptionTexts : public ::testing::TestWithParam<CommandCase> {};
 
 TEST_P(AccurateOptionTexts, PrintsResultMessagesAndStatus) {
-  const TextCase& c = GetParam();
-  const auto run = run_process(NCT_PROBABILITY_EXECUTABLE, c.arguments, {"LC_ALL=C"});
-  EXPECT_EQ(run.standard_output, c.standard_output);
-  EXPECT_EQ(run.standard_error, c.standard_error);
-  EXPECT_EQ(run.exit_status, c.exit_status);
+  nct::testing::expect_command_texts(NCT_PROBABILITY_EXECUTABLE, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AccurateOptionTexts,
     ::testing::Values(
-        TextCase{"FiveDigits", {"--cdf", "--digits", "5", "3", "10", "3"}, "0.47276\n", "", 0},
-        TextCase{"DigitsAfterTheTexts", {"--sf", "60", "40", "-3", "--digits", "3"}, "2.01E-50\n", "", 0},
-        TextCase{"TNotANumber", {"--cdf", "t", "10", "3"}, "", "t値には数値を入れてください\n", 1},
-        TextCase{"ZeroDf", {"--sf", "3", "0", "3"}, "", "dfには０より大きい値を入れてください\n", 1},
-        TextCase{"DfNotANumber", {"--pdf", "3", "x", "3"}, "", "dfには０より大きい値を入れてください\n", 1},
-        TextCase{"DeltaNotANumber", {"--logcdf", "3", "10", "1,5"}, "", "deltaには数値を入れてください\n", 1},
-        TextCase{"DeltaBeyondTheRange", {"--logsf", "3", "10", "-100001"}, "",
+        CommandCase{"FiveDigits", {"--cdf", "--digits", "5", "3", "10", "3"}, "0.47276\n", "", 0},
+        CommandCase{"DigitsAfterTheTexts", {"--sf", "60", "40", "-3", "--digits", "3"}, "2.01E-50\n", "", 0},
+        CommandCase{"TNotANumber", {"--cdf", "t", "10", "3"}, "", "t値には数値を入れてください\n", 1},
+        CommandCase{"ZeroDf", {"--sf", "3", "0", "3"}, "", "dfには０より大きい値を入れてください\n", 1},
+        CommandCase{"DfNotANumber", {"--pdf", "3", "x", "3"}, "", "dfには０より大きい値を入れてください\n", 1},
+        CommandCase{"DeltaNotANumber", {"--logcdf", "3", "10", "1,5"}, "", "deltaには数値を入れてください\n", 1},
+        CommandCase{"DeltaBeyondTheRange", {"--logsf", "3", "10", "-100001"}, "",
                  "deltaには絶対値が100000以下の値を入れてください\n", 1},
-        TextCase{"PZero", {"--quantile", "0", "10", "3"}, "", "pには０より大きく１より小さい値を入れてください\n", 1},
-        TextCase{"POne", {"--isf", "1", "10", "3"}, "", "pには０より大きく１より小さい値を入れてください\n", 1},
-        TextCase{"PNotANumber", {"--delta", "3", "10", "p"}, "", "pには０より大きく１より小さい値を入れてください\n", 1},
-        TextCase{"NoDeltaGivesP", {"--delta", "2259.79", "0.184693", "8.28676e-282"}, "",
+        CommandCase{"PZero", {"--quantile", "0", "10", "3"}, "", "pには０より大きく１より小さい値を入れてください\n", 1},
+        CommandCase{"POne", {"--isf", "1", "10", "3"}, "", "pには０より大きく１より小さい値を入れてください\n", 1},
+        CommandCase{"PNotANumber", {"--delta", "3", "10", "p"}, "", "pには０より大きく１より小さい値を入れてください\n", 1},
+        CommandCase{"NoDeltaGivesP", {"--delta", "2259.79", "0.184693", "8.28676e-282"}, "",
                  "このpを与えるdeltaは |delta| ≤ 100000 の範囲にありません\n", 1},
-        TextCase{"TwoTexts", {"--quantile", "--digits", "3", "0.5", "10"}, "",
+        CommandCase{"TwoTexts", {"--quantile", "--digits", "3", "0.5", "10"}, "",
                  "nct-probability: expected the three texts P DF DELTA, got 2\n" + usage, 2},
-        TextCase{"BatchWithText", {"--delta", "--batch", "x", "y"}, "",
+        CommandCase{"BatchWithText", {"--delta", "--batch", "x", "y"}, "",
                  "nct-probability: --batch reads T DF P from standard input and takes no other arguments\n" + usage,
                  2},
-        TextCase{"TwoFunctions", {"--cdf", "--sf", "3", "10", "3"}, "",
+        CommandCase{"TwoFunctions", {"--cdf", "--sf", "3", "10", "3"}, "",
                  "nct-probability: options --cdf and --sf cannot be combined\n" + usage, 2},
-        TextCase{"DigitsZero", {"--cdf", "--digits", "0", "3", "10", "3"}, "",
+        CommandCase{"DigitsZero", {"--cdf", "--digits", "0", "3", "10", "3"}, "",
                  "nct-probability: --digits takes a whole number from 1 to 21\n" + usage, 2},
-        TextCase{"DigitsTwentyTwo", {"--cdf", "--digits", "22", "3", "10", "3"}, "",
+        CommandCase{"DigitsTwentyTwo", {"--cdf", "--digits", "22", "3", "10", "3"}, "",
                  "nct-probability: --digits takes a whole number from 1 to 21\n" + usage, 2},
-        TextCase{"DigitsNotANumber", {"--cdf", "--digits", "1.5", "3", "10", "3"}, "",
+        CommandCase{"DigitsNotANumber", {"--cdf", "--digits", "1.5", "3", "10", "3"}, "",
                  "nct-probability: --digits takes a whole number from 1 to 21\n" + usage, 2},
-        TextCase{"DigitsLast", {"--cdf", "3", "10", "3", "--digits"}, "",
+        CommandCase{"DigitsLast", {"--cdf", "3", "10", "3", "--digits"}, "",
                  "nct-probability: --digits takes a whole number from 1 to 21\n" + usage, 2},
-        TextCase{"DigitsWithoutAFunction", {"--digits", "5", "3", "10", "3"}, "",
+        CommandCase{"DigitsWithoutAFunction", {"--digits", "5", "3", "10", "3"}, "",
                  "nct-probability: --digits goes with a function option such as --cdf; the calculator's result "
                  "has 15 digits\n" + usage,
                  2},
-        TextCase{"ThreeArgumentsStayTheCalculatorsTexts", {"--cdf", "10", "3"}, "", "t値には数値を入れてください\n", 1}),
-    [](const ::testing::TestParamInfo<TextCase>& info) { return info.param.name; });
+        CommandCase{"ThreeArgumentsStayTheCalculatorsTexts", {"--cdf", "10", "3"}, "", "t値には数値を入れてください\n", 1}),
+    [](const ::testing::TestParamInfo<CommandCase>& info) { return info.param.name; });
 
 TEST(AccurateOptionHelp, ListsEveryFunction) {
   const auto run = run_process(NCT_PROBABILITY_EXECUTABLE, {"--help"}, {"LC_ALL=C"});
   ASSERT_EQ(run.exit_status, 0);
   for (const AccurateFunction& function : accurate_functions) {
-    EXPECT_NE(run.standard_output.find(std::string(function.option) + " " + std::string(function.arguments)),
+    EXPECT_NE(run.standard_output.find(std::string(function.option) + " " + std::string(function.texts.names)),
               std::string::npos)
         << function.option;
   }
@@ -260,7 +248,7 @@ class AccurateOutcome : public ::testing::TestWithParam<OutcomeCase> {};
 
 TEST_P(AccurateOutcome, HasNoNumberAndSaysWhy) {
   const OutcomeCase& c = GetParam();
-  const AccurateFunction stand_in{"--stand-in", "T DF DELTA", "", function_of("--cdf").inputs, c.compute};
+  const AccurateFunction stand_in{"--stand-in", function_of("--cdf").texts, "", c.compute};
   const auto evaluation = evaluate_accurate(stand_in, 17, "1", "1", "1");
   EXPECT_FALSE(evaluation.result.has_value());
   EXPECT_EQ(evaluation.messages, c.messages);
@@ -289,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A routine's answer stands even when it overflowed on the way, and the flag stays inside.
 TEST(AccurateOutcome, AnOverflowOnTheWayLeavesTheAnswerAndTheCallersFlags) {
-  const AccurateFunction stand_in{"--stand-in", "T DF DELTA", "", function_of("--cdf").inputs,
+  const AccurateFunction stand_in{"--stand-in", function_of("--cdf").texts, "",
                                   [](long double, long double, long double) {
                                     std::feraiseexcept(FE_OVERFLOW);
                                     return Result{0.25L, Status::ok};

@@ -9,6 +9,7 @@
 
 #include "cli/batch.hpp"
 #include "cli/line_evaluation.hpp"
+#include "support/command_texts.hpp"
 #include "support/process.hpp"
 
 namespace {
@@ -21,53 +22,40 @@ using namespace std::chrono_literals;
 // Long enough for a loaded machine: these waits check that an answer comes at all, not its speed.
 constexpr auto answer_timeout = 20s;
 
-struct CliCase {
-  std::string name;
-  std::vector<std::string> arguments;
-  std::string standard_output;
-  std::string standard_error;
-  int exit_status;
-};
+using nct::testing::CommandCase;
+const std::string& usage = nct::testing::command_usage;
 
-void PrintTo(const CliCase& c, std::ostream* os) { *os << c.name; }
-
-const std::string usage = "usage: nct-probability T DF DELTA\n       nct-probability --batch < LINES\n";
-
-class NctProbabilityCommand : public ::testing::TestWithParam<CliCase> {};
+class NctProbabilityCommand : public ::testing::TestWithParam<CommandCase> {};
 
 TEST_P(NctProbabilityCommand, PrintsResultMessagesAndStatus) {
-  const CliCase& c = GetParam();
-  const auto run = run_process(NCT_PROBABILITY_EXECUTABLE, c.arguments, {"LC_ALL=C"});
-  EXPECT_EQ(run.standard_output, c.standard_output);
-  EXPECT_EQ(run.standard_error, c.standard_error);
-  EXPECT_EQ(run.exit_status, c.exit_status);
+  nct::testing::expect_command_texts(NCT_PROBABILITY_EXECUTABLE, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NctProbabilityCommand,
     ::testing::Values(
-        CliCase{"Example", {"3.0", "10", "3.0"}, "0.472762909901227\n", "", 0},
-        CliCase{"NegativeT", {"-2", "5", "1"}, "0.00589646228984229\n", "", 0},
-        CliCase{"SpacesAroundNumber", {" 1 ", "1", "0"}, "0.75\n", "", 0},
-        CliCase{"ZeroDf", {"3", "0", "3"}, "0\n", "自由度は１以上でないといけません。 df=   0.000\n", 0},
-        CliCase{"NoConvergence", {"5", "10", "12"}, "3.19585283911754E-6\n", "101回では収束しませんでした\n", 0},
-        CliCase{"TNotANumber", {"t", "10", "3"}, "", "t値には数値を入れてください\n", 1},
-        CliCase{"NegativeDf", {"3", "-1", "3"}, "", "dfには０以上の値を入れてください\n", 1},
-        CliCase{"DeltaNotANumber", {"3", "10", "1,5"}, "", "deltaには数値を入れてください\n", 1},
-        CliCase{"Overflow", {"1e3000", "10", "3"}, "", "浮動小数点数のｵｰﾊﾞｰﾌﾛｰ.\n", 3},
-        CliCase{"TextsAfterDoubleDash", {"--", "-2", "5", "1"}, "0.00589646228984229\n", "", 0},
-        CliCase{
+        CommandCase{"Example", {"3.0", "10", "3.0"}, "0.472762909901227\n", "", 0},
+        CommandCase{"NegativeT", {"-2", "5", "1"}, "0.00589646228984229\n", "", 0},
+        CommandCase{"SpacesAroundNumber", {" 1 ", "1", "0"}, "0.75\n", "", 0},
+        CommandCase{"ZeroDf", {"3", "0", "3"}, "0\n", "自由度は１以上でないといけません。 df=   0.000\n", 0},
+        CommandCase{"NoConvergence", {"5", "10", "12"}, "3.19585283911754E-6\n", "101回では収束しませんでした\n", 0},
+        CommandCase{"TNotANumber", {"t", "10", "3"}, "", "t値には数値を入れてください\n", 1},
+        CommandCase{"NegativeDf", {"3", "-1", "3"}, "", "dfには０以上の値を入れてください\n", 1},
+        CommandCase{"DeltaNotANumber", {"3", "10", "1,5"}, "", "deltaには数値を入れてください\n", 1},
+        CommandCase{"Overflow", {"1e3000", "10", "3"}, "", "浮動小数点数のｵｰﾊﾞｰﾌﾛｰ.\n", 3},
+        CommandCase{"TextsAfterDoubleDash", {"--", "-2", "5", "1"}, "0.00589646228984229\n", "", 0},
+        CommandCase{
             "TwoTexts", {"3", "10"}, "", "nct-probability: expected the three texts T DF DELTA, got 2\n" + usage, 2},
-        CliCase{"NoArguments", {}, "", "nct-probability: expected the three texts T DF DELTA, got 0\n" + usage, 2},
-        CliCase{"BatchWithText",
+        CommandCase{"NoArguments", {}, "", "nct-probability: expected the three texts T DF DELTA, got 0\n" + usage, 2},
+        CommandCase{"BatchWithText",
                 {"--batch", "x"},
                 "",
                 "nct-probability: --batch reads T DF DELTA from standard input and takes no other arguments\n" + usage,
                 2},
-        CliCase{"UnknownOption", {"--precision", "3", "10", "3"}, "", "nct-probability: unknown option --precision\n" + usage, 2},
-        CliCase{"ThreeArgumentsAreAlwaysTexts", {"--batch", "10", "3"}, "", "t値には数値を入れてください\n", 1},
-        CliCase{"Version", {"--version"}, "nct-probability (nct-calculator) 1.0.0\n", "", 0}),
-    [](const ::testing::TestParamInfo<CliCase>& info) { return info.param.name; });
+        CommandCase{"UnknownOption", {"--precision", "3", "10", "3"}, "", "nct-probability: unknown option --precision\n" + usage, 2},
+        CommandCase{"ThreeArgumentsAreAlwaysTexts", {"--batch", "10", "3"}, "", "t値には数値を入れてください\n", 1},
+        CommandCase{"Version", {"--version"}, "nct-probability (nct-calculator) 1.0.0\n", "", 0}),
+    [](const ::testing::TestParamInfo<CommandCase>& info) { return info.param.name; });
 
 TEST(NctProbabilityCommand, HelpGoesToStandardOutputWithSuccess) {
   const auto run = run_process(NCT_PROBABILITY_EXECUTABLE, {"--help"}, {"LC_ALL=C"});

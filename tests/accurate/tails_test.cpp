@@ -26,22 +26,26 @@ long double ok_value(const Result& r) {
 // Φ(x) = erfc(-x/√2)/2
 long double normal_cdf(long double x) { return 0.5L * std::erfc(-x / std::sqrt(2.0L)); }
 
+// Both tails and their logarithms, and the density where the row gives one (not NaN).
 struct Anchor {
   std::string name;
   long double t, df, delta;
-  long double lower, upper, log_lower, log_upper, density;
+  long double lower, upper, log_lower, log_upper;
+  long double density = std::numeric_limits<long double>::quiet_NaN();
 };
 
 class AnchorTest : public testing::TestWithParam<Anchor> {};
 
-TEST_P(AnchorTest, AllFiveWithinAFewUlps) {
+TEST_P(AnchorTest, WithinAFewUlps) {
   const Anchor& a = GetParam();
   constexpr long double tolerance = 1.0e-17L;
   EXPECT_LE(relative_error(ok_value(nct::accurate::lower_tail(a.t, a.df, a.delta)), a.lower), tolerance);
   EXPECT_LE(relative_error(ok_value(nct::accurate::upper_tail(a.t, a.df, a.delta)), a.upper), tolerance);
   EXPECT_LE(relative_error(ok_value(nct::accurate::log_lower_tail(a.t, a.df, a.delta)), a.log_lower), tolerance);
   EXPECT_LE(relative_error(ok_value(nct::accurate::log_upper_tail(a.t, a.df, a.delta)), a.log_upper), tolerance);
-  EXPECT_LE(relative_error(ok_value(nct::accurate::density(a.t, a.df, a.delta)), a.density), tolerance);
+  if (!std::isnan(a.density)) {
+    EXPECT_LE(relative_error(ok_value(nct::accurate::density(a.t, a.df, a.delta)), a.density), tolerance);
+  }
 }
 
 // Where the other helpers' peers fail (R above |δ| = 37.62, the far left tail, SciPy's far upper
@@ -70,45 +74,28 @@ INSTANTIATE_TEST_SUITE_P(
 // normal variable, P(T <= t) = Φ(-δ) + ∫ φ(z) Q(df/2, df (z + δ)²/(2t²)) dz over z > -δ (t > 0), agree
 // to 1e-45. The rows with t far below 0: the Poisson-mixture series with the regularised incomplete beta
 // and P(T <= t) = ∫ φ(z) P(df/2, df (z + δ)²/(2t²)) dz over z < -δ agree to 30 digits.
-struct SwitchCase {
-  std::string name;
-  long double t, df, delta;
-  long double lower, upper, log_lower, log_upper;
-};
-
-class SharpSwitchTest : public testing::TestWithParam<SwitchCase> {};
-
-TEST_P(SharpSwitchTest, BothTailsAndTheirLogarithms) {
-  const SwitchCase& c = GetParam();
-  constexpr long double tolerance = 1.0e-17L;
-  EXPECT_LE(relative_error(ok_value(nct::accurate::lower_tail(c.t, c.df, c.delta)), c.lower), tolerance);
-  EXPECT_LE(relative_error(ok_value(nct::accurate::upper_tail(c.t, c.df, c.delta)), c.upper), tolerance);
-  EXPECT_LE(relative_error(ok_value(nct::accurate::log_lower_tail(c.t, c.df, c.delta)), c.log_lower), tolerance);
-  EXPECT_LE(relative_error(ok_value(nct::accurate::log_upper_tail(c.t, c.df, c.delta)), c.log_upper), tolerance);
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Mpmath, SharpSwitchTest,
-    testing::Values(SwitchCase{"negative_t_tiny_df", -11.26L, 0.0626L, -143.4L, 0.9999645486215698277936519L,
+    SharpSwitch, AnchorTest,
+    testing::Values(Anchor{"negative_t_tiny_df", -11.26L, 0.0626L, -143.4L, 0.9999645486215698277936519L,
                                3.545137843017220634812174e-5L, -3.545200684514066777128102e-5L,
                                -10.24734842195726284735353L},
-                    SwitchCase{"large_t_df_below_one", 611.1L, 0.84L, 315.4L, 0.5647627056047030901993892L,
+                    Anchor{"large_t_df_below_one", 611.1L, 0.84L, 315.4L, 0.5647627056047030901993892L,
                                0.4352372943952969098006108L, -0.5713496261364033831858206L,
                                -0.8318638922698629649956588L},
                     // t far below 0, df near 1: the switch lies where the chi density of ln S falls
                     // only like e^(df ln S); a maximum search that stopped on that slope lost 4-50 %.
-                    SwitchCase{"far_negative_t_df_1_05", -616364.022957269023323L, 1.05496554159174192036L,
+                    Anchor{"far_negative_t_df_1_05", -616364.022957269023323L, 1.05496554159174192036L,
                                -11.6172274201111406025L, 8.33677939443593065878803734946e-6L,
                                0.999991663220605564069341211963L, -11.6948335799107342327940114731L,
                                -8.33681414557440825552712126087e-6L},
-                    SwitchCase{"far_negative_t_df_0_68", -45156557.6707018389716L, 0.684071210202906937969L,
+                    Anchor{"far_negative_t_df_0_68", -45156557.6707018389716L, 0.684071210202906937969L,
                                -11.0230514555870604682L, 2.32552499241244341813074531548e-5L,
                                0.999976744750075875565818692547L, -10.6689796482324639358099049552L,
                                -2.32555203316412219733439124812e-5L},
-                    SwitchCase{"far_negative_t_region_edge", -2e5L, 1.1L, -9, 1.34026966234060377527194958607e-5L,
+                    Anchor{"far_negative_t_region_edge", -2e5L, 1.1L, -9, 1.34026966234060377527194958607e-5L,
                                0.999986597303376593962247280504L, -11.2200546307008828706181212659L,
                                -1.34027864403469543193614024467e-5L}),
-    [](const testing::TestParamInfo<SwitchCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Anchor>& info) { return info.param.name; });
 
 TEST(AccurateTails, LogOfATailFarBelowTheLongDoubleRange) {
   // P(T <= -2; 1e12, 900) = 6.05e-176676: only its logarithm exists in long double.
