@@ -102,22 +102,28 @@ long double first_denominator(long double a, long double b, const Sum2& numerato
   return (difference.head + (difference.tail + rest)) / ((a + 1) * denominator);
 }
 
-// The continued fraction of I_x(a, b) = front/a · fraction (modified Lentz), given its first
-// denominator 1 - (a+b) x/(a+1); NaN where it has not converged after max_fraction_terms.
+// The continued fraction of I_x(a, b) = front/a · fraction, 1/(1 + d1/(1 + d2/(1 + ...))) with
+// d_2m = m (b-m) x/((a+2m-1)(a+2m)) and d_2m+1 = -(a+m)(a+b+m) x/((a+2m)(a+2m+1)), given its first
+// denominator 1 + d1. Taken as its even part 1/(1 + d1 - d1 d2/(1 + d2 + d3 - d3 d4/(1 + d4 + d5 - ...)))
+// (Lorentzen & Waadeland, Continued Fractions, 2nd ed., §1.4), whose m-th approximant is the original's
+// 2m-th: half the divisions of the modified Lentz method. NaN where it has not converged after
+// max_fraction_terms.
 long double beta_fraction(long double a, long double b, long double x, long double first) {
   const auto guard = [](long double value) { return std::fabs(value) < tiny ? tiny : value; };
-  long double c = 1;
+  // the modified Lentz method's state after 1/first, started from a tiny value in place of 0
+  long double c = 1 / tiny;
   long double d = 1 / guard(first);
   long double h = d;
+  long double odd = -(a + b) * x / (a + 1);  // d_(2m-1)
   for (int m = 1; m <= max_fraction_terms; ++m) {
     const long double m2 = 2.0L * m;
-    const long double even = m * (b - m) * x / ((a - 1 + m2) * (a + m2));
-    d = 1 / guard(1 + even * d);
-    c = guard(1 + even / c);
-    h *= d * c;
-    const long double odd = -(a + m) * (a + b + m) * x / ((a + m2) * (a + 1 + m2));
-    d = 1 / guard(1 + odd * d);
-    c = guard(1 + odd / c);
+    const long double inverse = x / ((a - 1 + m2) * (a + m2) * (a + 1 + m2));
+    const long double even = m * (b - m) * (a + 1 + m2) * inverse;
+    const long double numerator = -odd * even;
+    odd = -(a + m) * (a + b + m) * (a - 1 + m2) * inverse;
+    const long double denominator = 1 + even + odd;
+    d = 1 / guard(denominator + numerator * d);
+    c = guard(denominator + numerator / c);
     const long double factor = d * c;
     h *= factor;
     if (std::fabs(factor - 1) <= fraction_tolerance) {
@@ -240,9 +246,10 @@ std::optional<long double> poisson_mixture_lower_tail(long double u, long double
   // the terms at the mode: P_k A(k+½) and W_k A(k+1), A = I_x or its complement; Stirling's
   // remainders shared between the beta functions and the weights
   const long double remainder_b = log_gamma_stirling_remainder(b);
-  const long double remainder_whole = log_gamma_stirling_remainder(mode + 1);
+  const long twice_mode = 2 * static_cast<long>(mode);
+  const long double remainder_whole = log_gamma_stirling_remainder_at_half(twice_mode + 2);
   const BetaAtMode half =
-      beta_at(point, mode + 0.5L, b, upper_form, log_gamma_stirling_remainder(mode + 0.5L), remainder_b);
+      beta_at(point, mode + 0.5L, b, upper_form, log_gamma_stirling_remainder_at_half(twice_mode + 1), remainder_b);
   const BetaAtMode whole = beta_at(point, mode + 1, b, upper_form, remainder_whole, remainder_b);
   const bool near_switch =
       b >= large_b && (std::fabs(half.first) < min_first_denominator || std::fabs(whole.first) < min_first_denominator);
@@ -251,9 +258,8 @@ std::optional<long double> poisson_mixture_lower_tail(long double u, long double
   }
   const long double log_lambda = lambda == 0 ? 0 : std::log(lambda);
   const long double poisson_mode = std::exp(log_weight(lambda, log_lambda, mode, 0, remainder_whole));
-  const long double odd_mode =
-      lambda == 0 ? 0
-                  : std::exp(log_weight(lambda, log_lambda, mode, 0.5L, log_gamma_stirling_remainder(mode + 1.5L)));
+  const long double remainder_odd = log_gamma_stirling_remainder_at_half(twice_mode + 3);
+  const long double odd_mode = lambda == 0 ? 0 : std::exp(log_weight(lambda, log_lambda, mode, 0.5L, remainder_odd));
   const long double step_sign = upper_form ? 1 : -1;  // A(a+1) = A(a) + step_sign · step(a)
 
   // The terms' state at one j: the two Poisson-type weights and the two beta values with their steps.
