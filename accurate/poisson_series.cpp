@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 namespace nct::accurate::detail {
@@ -53,16 +54,23 @@ constexpr std::array<long double, 25> odd_reciprocals{
 
 // g(z) = z - ln(1+z) >= 0 for z > -1, given z and 1+z each to full relative accuracy; with
 // w = z/(2+z), |w| <= 1/3 on -1/2 <= z <= 1: g = 2w²/(1-w) - 2w³ Σ w^(2n)/(2n+3), free of the
-// cancellation of z - ln(1+z) near 0.
+// cancellation of z - ln(1+z) near 0. The sum (at least 1/3) is taken forward until its terms fall
+// below 2^-70: at most 21 terms, few for small w.
 long double excess_log(long double z, long double one_plus_z) {
   if (z < -0.5L || z > 1) {
     return z - std::log(one_plus_z);
   }
   const long double w = z / (2 + z);
   const long double w2 = w * w;
-  long double series = 0;
-  for (auto it = odd_reciprocals.rbegin(); it != odd_reciprocals.rend(); ++it) {
-    series = series * w2 + *it;
+  long double series = odd_reciprocals[0];
+  long double power = 1;
+  for (std::size_t n = 1; n < odd_reciprocals.size(); ++n) {
+    power *= w2;
+    const long double term = power * odd_reciprocals[n];
+    series += term;
+    if (term <= negligible) {
+      break;
+    }
   }
   return 2 * w2 / (1 - w) - 2 * w * w2 * series;
 }
