@@ -18,9 +18,10 @@ constexpr long double max_abs_u = 1.0e100L;
 constexpr long double max_steps = 10000;
 // The terms after the last one kept are below 2^-70 of the sum.
 constexpr long double negligible = 8.470329472543003390683225006796419620513916015625e-22L;  // 2^-70
-// The starting ratio's error (below 1e-2) damps by about exp(-2 y (√M - √m)) on the way down from
-// order M to m: a damping of e^-39 (1e-17) before the last term kept.
-constexpr long double log_damping = 39;
+// ln 2^-70: the error the downward pass's start may leave in any term, relative to the sum.
+constexpr long double log_negligible = -48.5203026391961716826934289617454634L;
+// Added to the logarithms of the start's estimates (its error and the terms' sizes), for safety.
+constexpr long double log_safety = 2;
 // The check of the pass against a second known value: a failure far above rounding means the start
 // was not far enough up.
 constexpr long double check_tolerance = 2.0e-17L;
@@ -190,27 +191,60 @@ std::optional<long double> downward_series(const KnownPair& known, long double y
   return sum / f * known.value * constant;
 }
 
-// The last order df + 2k whose term is kept: where Σ ln(term ratio) reaches ln(2^-70 (1 - ρ)), with the
-// ratio ρ (m+1) r_(m+1) r_(m+2) ≈ ρ exp(-2 asinh(y/(2√m))) (from ratio_estimate) summed as an integral:
-// F(m) = (m - df)/2 ln ρ - (G(m) - G(df)), G(m) = m asinh(a/√m) + a √(m + a²), a = y/2. F is convex and
-// falling, so Newton's method from m = df climbs to the root without overshooting. Measured against the
-// sum of the ratios themselves it is 3 to 7 % high.
-long double last_order(long double df, long double log_rho, long double y) {
-  const long double a = 0.5L * y;
-  const auto integral = [&](long double m) { return m * std::asinh(a / std::sqrt(m)) + a * std::sqrt(m + a * a); };
-  const long double target = std::log(negligible) + std::log1p(-std::exp(log_rho));
-  const long double at_df = integral(df);
-  long double m = df;
+// The size of the terms: ln(term at order m / term at order df), m = df + 2k, with the ratio
+// ρ (m+1) r_(m+1) r_(m+2) ≈ ρ exp(-2 asinh(y/(2√m))) (from ratio_estimate) summed as an integral:
+// F(m) = (m - df)/2 ln ρ - (G(m) - G(df)), G(m) = m asinh(a/√m) + a √(m + a²), a = y/2, F' = ½ ln ρ -
+// asinh(a/√m). Measured against the sum of the ratios themselves it is 3 to 7 % high.
+struct TermSizes {
+  long double df;
+  long double log_rho;
+  long double y;
+  long double integral(long double m) const {
+    const long double a = 0.5L * y;
+    return m * std::asinh(a / std::sqrt(m)) + a * std::sqrt(m + a * a);
+  }
+  long double log_size(long double m) const { return 0.5L * (m - df) * log_rho - (integral(m) - integral(df)); }
+  long double slope(long double m) const { return 0.5L * log_rho - std::asinh(0.5L * y / std::sqrt(m)); }
+};
+
+// The last order df + 2k whose term is kept: where F reaches ln(2^-70 (1 - ρ)). F is convex and
+// falling, so Newton's method from m = df climbs to the root without overshooting.
+long double last_order(const TermSizes& sizes) {
+  const long double target = log_negligible + std::log1p(-std::exp(sizes.log_rho));
+  long double m = sizes.df;
   for (int iteration = 0; iteration < 50; ++iteration) {
-    const long double excess = 0.5L * (m - df) * log_rho - (integral(m) - at_df) - target;
-    const long double slope = 0.5L * log_rho - std::asinh(a / std::sqrt(m));
-    const long double step = -excess / slope;
+    const long double step = -(sizes.log_size(m) - target) / sizes.slope(m);
     m += step;
     if (step < 1) {
       break;
     }
   }
-  return df + 2 * std::ceil(0.5L * (m - df)) + 4;
+  return sizes.df + 2 * std::ceil(0.5L * (m - sizes.df)) + 4;
+}
+
+// √M for the downward pass's start M. The starting ratio's relative error ε (measured against mpmath
+// for y to 10 and M from 20 to 10^4: below (y/8 + 1/√M)/M^1.5, taken four times over, and at most
+// 1e-2) damps on the way down to order m by about exp(-2y(√M - √m)), the ratio of the recurrence's
+// minimal solution to its dominant one; at order m it weighs as the term there, e^F(m) of the first.
+// So every term's error stays below 2^-70 of the sum where 2y√M >= ln(ε/2^-70) + max (2y√m + F(m)),
+// a concave function of m, largest where y/√m + F'(m) = 0: with z = y/(2√m), 2z - asinh z = -½ ln ρ,
+// solved by Newton's method from z = -½ ln ρ (the left side rises with slope at least 1, and is
+// convex). M is at least last + 2.
+long double start_root(const TermSizes& sizes, long double last) {
+  const long double y = sizes.y;
+  const long double lowest_start = last + 2;  // ε falls with M: its bound at the lowest start holds
+  const long double start_error = std::fmin(
+      1.0e-2L, 4 * (0.125L * y + 1 / std::sqrt(lowest_start)) / (lowest_start * std::sqrt(lowest_start)));
+  const long double target = -0.5L * sizes.log_rho;
+  long double z = target;
+  for (int iteration = 0; iteration < 4; ++iteration) {
+    z -= (2 * z - std::asinh(z) - target) / (2 - 1 / std::sqrt(1 + z * z));
+  }
+  const long double peak_root = 0.5L * y / z;
+  const long double peak = std::fmin(std::fmax(peak_root * peak_root, sizes.df), last);
+  const long double weighted_growth = 2 * y * std::sqrt(peak) + sizes.log_size(peak);
+  const long double root = (std::log(start_error) - log_negligible + weighted_growth + log_safety) / (2 * y);
+  return std::fmax(root, std::sqrt(lowest_start));
 }
 
 }  // namespace
@@ -240,17 +274,12 @@ std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double 
   const long double log_amplification =
       peak_root * peak_root <= df ? 2 * y * std::sqrt(df) : 0.5L * (peak_root * peak_root - df) * log_rho + 2 * y * peak_root;
   const bool upward = log_amplification <= log_max_amplification;
-  const long double margin = upward ? 0 : log_damping / (2 * y);
-  if (!(margin * margin <= max_steps)) {
-    return std::nullopt;
-  }
-  const long double highest_last = (std::sqrt(max_steps) - margin) * (std::sqrt(max_steps) - margin);
 
   // The terms' ratio ρ (m+1) h_(m+2)/h_m at m = df + 2k rises towards ρ with m: its first value bounds
   // their count from below, which declines hopeless points at once.
   const long double first_ratio = rho * (df + 1) * ratio_estimate(y, df + 1) * ratio_estimate(y, df + 2);
   const long double fewest_terms = first_ratio < 1 ? std::log(negligible) / std::log(first_ratio) : max_steps;
-  if (!(df + 2 * fewest_terms <= highest_last)) {
+  if (!(df + 2 * fewest_terms <= max_steps)) {
     return std::nullopt;
   }
   const KnownPair known = whole ? whole_chain_start(y) : half_chain_start(y);
@@ -262,8 +291,8 @@ std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double 
     }
     series = *sum;
   } else {
-    const long double last = last_order(df, log_rho, y);
-    const long double root = std::sqrt(last + 2) + margin;
+    const TermSizes sizes{df, log_rho, y};
+    const long double root = start_root(sizes, last_order(sizes));
     if (!(root * root <= max_steps)) {
       return std::nullopt;
     }
