@@ -140,55 +140,112 @@ std::optional<long double> upward_series(const KnownPair& known, long double y, 
   return std::nullopt;
 }
 
-// The series Σ_k c_k h_(df+2k)/ρ^(df/2) downward (Miller) from start_order, an order of df's parity far
-// enough up: f_m = y f_(m+1) + (m+2) f_(m+2), f proportional to h, two orders a step. On the orders
-// df + 2k the sum Σ_k (c_k/c_0) f_(df+2k) by Horner's rule (c_(k+1)/c_k = ρ (df+2k+1)); below df, on
-// the orders df - 2, df - 4, ... above -1, the factors m + 1 of c_0/(ρ^(df/2) 2^(b/2) Γ((b+1)/2)/√π),
-// b the lowest of those orders (or df). f grows downward: f and the sum are rescaled together, which
-// leaves their ratio alone. h_bottom normalises; the known ratio h_(bottom+1)/h_bottom checks: nothing
-// where it fails.
-std::optional<long double> downward_series(const KnownPair& known, long double y, long double rho, long double df,
-                                           long double start_order) {
-  long double f_above = ratio_estimate(y, start_order + 2);  // f_(m+2)
-  long double f = 1;                                         // f_(m+1)
-  long double sum = 0;
-  long double lowest_weighted = df;
-  long double m = start_order;
-  // the pairs (m, m - 1) with m - 1 >= known.order
-  const long pairs = std::lround(std::floor(0.5L * (start_order - 1 - known.order))) + 1;
-  for (long pair = 0; pair < pairs; ++pair, m -= 2) {
+// The downward pass (Miller) from start_order, an order of df's parity far enough up, to bottom_order:
+// f_m = y f_(m+1) + (m+2) f_(m+2), f proportional to h, two orders a step. On the orders df + 2k it
+// gathers Σ_k (c_k/c_0) f_(df+2k) by Horner's rule (c_(k+1)/c_k = ρ (df+2k+1)); below df, on the
+// orders df - 2, df - 4, ... above -1, it multiplies in the factors m + 1 of c_0/(ρ^(df/2) K(b)),
+// K(m) = 2^(m/2) Γ((m+1)/2)/√π, b the lowest of those orders (or df). It keeps f at the normalising
+// order n and n + 1. f grows downward: f and the sum are rescaled together, which leaves their ratio
+// alone.
+struct DownwardPass {
+  long double sum;
+  long double lowest_weighted;  // b
+  long double f;                // f_n
+  long double f_above;          // f_(n+1)
+  // whether f_(n+1)/f_n matches h_(n+1)/h_n: a failure far above rounding means the start was not far
+  // enough up
+  bool checks(long double known_ratio) const { return std::fabs(f_above / f / known_ratio - 1) <= check_tolerance; }
+};
+
+// The pass's state between orders: f_(m+1) and f_(m+2) for the next order m of df's parity.
+struct PassState {
+  long double m;
+  long double f;        // f_(m+1)
+  long double f_above;  // f_(m+2)
+  long double sum;
+  long double lowest_weighted;
+  int rescales;  // by 2^-rescale_exponent each
+};
+
+// The share of order m (of df's parity) in the sum: a Horner step from df up, a factor below.
+void add_order(long double m, long double f_m, long double rho, long double df, long double& sum,
+               long double& lowest_weighted) {
+  if (m >= df) {
+    sum = rho * (m + 1) * sum + f_m;
+  } else if (m > -1) {
+    sum *= m + 1;
+    lowest_weighted = m;
+  }
+}
+
+// `count` pairs of orders (m, m - 1) downward (on local copies: the loop is the series' cost).
+void take_pairs(PassState& state, long count, long double y, long double rho, long double df) {
+  long double m = state.m;
+  long double f = state.f;
+  long double f_above = state.f_above;
+  long double sum = state.sum;
+  long double lowest_weighted = state.lowest_weighted;
+  for (long pair = 0; pair < count; ++pair, m -= 2) {
     const long double f_m = y * f + (m + 2) * f_above;
     f_above = f_m;
     f = y * f_m + (m + 1) * f;  // f_(m-1)
-    if (m >= df) {
-      sum = rho * (m + 1) * sum + f_m;
-    } else if (m > -1) {
-      sum *= m + 1;
-      lowest_weighted = m;
-    }
+    add_order(m, f_m, rho, df, sum, lowest_weighted);
     if (f > std::ldexp(1.0L, rescale_exponent)) {
       f = std::ldexp(f, -rescale_exponent);
       f_above = std::ldexp(f_above, -rescale_exponent);
       sum = std::ldexp(sum, -rescale_exponent);
+      ++state.rescales;
     }
   }
+  state = {m, f, f_above, sum, lowest_weighted, state.rescales};
+}
+
+// The pass from start_order to bottom_order, normalised at normalising_order: the bottom, or an order of
+// df's parity above it.
+DownwardPass downward_pass(long double y, long double rho, long double df, long double start_order,
+                           long double bottom_order, long double normalising_order) {
+  PassState s{start_order, 1, ratio_estimate(y, start_order + 2), 0, df, 0};
+  // the pairs (m, m - 1) with m - 1 >= bottom_order
+  const long pairs = std::lround(std::floor(0.5L * (start_order - 1 - bottom_order))) + 1;
+  long kept_pairs = 0;
+  long double kept_f = 0;
+  long double kept_above = 0;
+  int kept_rescales = 0;
+  if (normalising_order != bottom_order) {
+    kept_pairs = std::lround(0.5L * (start_order - normalising_order));
+    take_pairs(s, kept_pairs, y, rho, df);
+    kept_f = y * s.f + (s.m + 2) * s.f_above;
+    kept_above = s.f;
+    kept_rescales = s.rescales;
+  }
+  take_pairs(s, pairs - kept_pairs, y, rho, df);
   // here f = f_(m+1), f_above = f_(m+2); the bottom is m + 1, or m itself one step further
-  if (m == known.order) {
-    const long double f_m = y * f + (m + 2) * f_above;
-    f_above = f;
-    f = f_m;
-    if (m > -1) {
-      sum *= m + 1;
-      lowest_weighted = m;
-    }
+  if (s.m == bottom_order) {
+    const long double f_m = y * s.f + (s.m + 2) * s.f_above;
+    add_order(s.m, f_m, rho, df, s.sum, s.lowest_weighted);
+    s.f_above = s.f;
+    s.f = f_m;
   }
-  if (!(std::fabs(f_above / f * (known.value / known.next) - 1) <= check_tolerance)) {
+  if (normalising_order != bottom_order) {
+    const int later = s.rescales - kept_rescales;
+    return {s.sum, s.lowest_weighted, std::ldexp(kept_f, -rescale_exponent * later),
+            std::ldexp(kept_above, -rescale_exponent * later)};
+  }
+  return {s.sum, s.lowest_weighted, s.f, s.f_above};
+}
+
+// The series Σ_k c_k h_(df+2k)/ρ^(df/2) for whole and half-whole df, downward to the chain's bottom:
+// h_bottom normalises, h_(bottom+1)/h_bottom checks; nothing where the check fails.
+std::optional<long double> downward_series(const KnownPair& known, long double y, long double rho, long double df,
+                                           long double start_order) {
+  const DownwardPass pass = downward_pass(y, rho, df, start_order, known.order, known.order);
+  if (!pass.checks(known.next / known.value)) {
     return std::nullopt;
   }
-  // the constant 2^(b/2) Γ((b+1)/2)/√π, b = 0, 1, ½ or -½
+  // K(b), b = 0, 1, ½ or -½
   const long double constant =
-      at_lowest_order(lowest_weighted, {sqrt_two_over_pi, downward_constant_half, downward_constant_minus_half});
-  return sum / f * known.value * constant;
+      at_lowest_order(pass.lowest_weighted, {sqrt_two_over_pi, downward_constant_half, downward_constant_minus_half});
+  return pass.sum / pass.f * known.value * constant;
 }
 
 // The size of the terms: ln(term at order m / term at order df), m = df + 2k, with the ratio
