@@ -2,7 +2,10 @@
 
 #include "accurate/normal.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <optional>
 
 namespace nct::accurate::detail {
 namespace {
@@ -72,6 +75,57 @@ KnownPair half_chain_start(long double y) {
   }
   const long double root = std::sqrt(y) * inverse_sqrt_two_pi;
   return {-0.5L, root * step * quarter, root * y * step * difference};
+}
+
+// For df neither whole nor half-whole the chain has no known bottom; it is normalised instead at an
+// order n in [12, 14) of df's parity by G_n(y) = K(n) h_n(y) = ∫_0^∞ (s²/2)^(n/2)/Γ(n/2+1) e^(-ys-s²/2) ds
+// (K(m) = 2^(m/2) Γ((m+1)/2)/√π; Legendre's duplication formula), taken by the trapezoidal rule in
+// x = ln s around the peak s* = e^(x*), where n + 1 = y s* + s*²: with p = y s*, q = s*² and d = x - x*,
+// the integrand's logarithm falls from its peak by p (e^d - 1 - d) + q/2 (e^(2d) - 1 - 2d), both
+// terms positive, with e^d - 1 carried from node to node by e^(d+h) - 1 = (e^d - 1) + expm1(h) e^d.
+// The integrand is analytic and close to a Gaussian of width σ = (p + 2q)^(-1/2): a step of 0.4 σ is
+// within 1e-22 (the error falls as exp(-c/h²); 2e-15 at 0.5 σ), nodes out to e^-52 of the peak, 50 to
+// 75 of them (Trefethen & Weideman 2014, SIAM Review 56(3)). Against mpmath (n 12 to 13.9, y 1e-3 to
+// 40): ln G within 1.8e-18, h_(n+1)/h_n within 4e-19. The same nodes give h_(n+1)/h_n, the check.
+constexpr long double lowest_normalising_order = 12;
+constexpr long double log_two = 0.693147180559945309417232121458176568L;
+
+struct WeightedIntegral {
+  long double log_scale;  // G_n = exp(log_scale) · factor
+  long double factor;
+  long double ratio;  // h_(n+1)/h_n
+};
+
+WeightedIntegral weighted_integral(long double n, long double y) {
+  constexpr long double step_in_widths = 0.4L;
+  constexpr long double log_smallest_node = -52;
+  const long double n1 = n + 1;
+  const long double peak = 2 * n1 / (y + std::sqrt(y * y + 4 * n1));  // s*
+  const long double p = y * peak;
+  const long double q = peak * peak;
+  const long double residual = n1 - p - q;  // the peak's rounding
+  const long double step = step_in_widths / std::sqrt(p + 2 * q);
+  int sign = 0;
+  const long double log_scale = n1 * std::log(peak) - p - 0.5L * q - 0.5L * n * log_two - ::lgammal_r(0.5L * n + 1, &sign);
+  long double total = 1;   // Σ of e^(ℓ(d)) over the nodes, the peak's 1 first
+  long double moment = 1;  // Σ of e^(ℓ(d)) e^d
+  for (const long double side : {1.0L, -1.0L}) {
+    const long double growth = std::expm1(side * step);
+    long double minus_one = 0;  // e^d - 1
+    for (int k = 1; k < 1000; ++k) {
+      minus_one += growth * (1 + minus_one);
+      const long double d = side * k * step;
+      const long double log_node =
+          residual * d - p * (minus_one - d) - 0.5L * q * (minus_one * (minus_one + 2) - 2 * d);
+      if (log_node < log_smallest_node) {
+        break;
+      }
+      const long double node = std::exp(log_node);
+      total += node;
+      moment += node * (1 + minus_one);
+    }
+  }
+  return {log_scale, step * total, peak * moment / (total * n1)};
 }
 
 // A constant that depends on the lowest order b of df's parity in a chain: 1 for b = 0, else the one
@@ -157,9 +211,11 @@ struct DownwardPass {
   bool checks(long double known_ratio) const { return std::fabs(f_above / f / known_ratio - 1) <= check_tolerance; }
 };
 
-// The pass's state between orders: f_(m+1) and f_(m+2) for the next order m of df's parity.
+// The pass's state between orders: f_(m+1) and f_(m+2) for the next order m = df + 2k of df's parity.
+// k counts exactly; m = df + 2k is formed anew at each order (a running m - 2 would carry the rounding
+// of the start order, far above, to the low orders, where it matters relative to m).
 struct PassState {
-  long double m;
+  long k;
   long double f;        // f_(m+1)
   long double f_above;  // f_(m+2)
   long double sum;
@@ -167,10 +223,10 @@ struct PassState {
   int rescales;  // by 2^-rescale_exponent each
 };
 
-// The share of order m (of df's parity) in the sum: a Horner step from df up, a factor below.
-void add_order(long double m, long double f_m, long double rho, long double df, long double& sum,
+// The share of order m = df + 2k in the sum: a Horner step from df up, a factor below.
+void add_order(long k, long double m, long double f_m, long double rho, long double& sum,
                long double& lowest_weighted) {
-  if (m >= df) {
+  if (k >= 0) {
     sum = rho * (m + 1) * sum + f_m;
   } else if (m > -1) {
     sum *= m + 1;
@@ -180,16 +236,17 @@ void add_order(long double m, long double f_m, long double rho, long double df, 
 
 // `count` pairs of orders (m, m - 1) downward (on local copies: the loop is the series' cost).
 void take_pairs(PassState& state, long count, long double y, long double rho, long double df) {
-  long double m = state.m;
+  long k = state.k;
   long double f = state.f;
   long double f_above = state.f_above;
   long double sum = state.sum;
   long double lowest_weighted = state.lowest_weighted;
-  for (long pair = 0; pair < count; ++pair, m -= 2) {
+  for (long pair = 0; pair < count; ++pair, --k) {
+    const long double m = df + 2 * static_cast<long double>(k);
     const long double f_m = y * f + (m + 2) * f_above;
     f_above = f_m;
     f = y * f_m + (m + 1) * f;  // f_(m-1)
-    add_order(m, f_m, rho, df, sum, lowest_weighted);
+    add_order(k, m, f_m, rho, sum, lowest_weighted);
     if (f > std::ldexp(1.0L, rescale_exponent)) {
       f = std::ldexp(f, -rescale_exponent);
       f_above = std::ldexp(f_above, -rescale_exponent);
@@ -197,36 +254,37 @@ void take_pairs(PassState& state, long count, long double y, long double rho, lo
       ++state.rescales;
     }
   }
-  state = {m, f, f_above, sum, lowest_weighted, state.rescales};
+  state = {k, f, f_above, sum, lowest_weighted, state.rescales};
 }
 
-// The pass from start_order to bottom_order, normalised at normalising_order: the bottom, or an order of
-// df's parity above it.
-DownwardPass downward_pass(long double y, long double rho, long double df, long double start_order,
-                           long double bottom_order, long double normalising_order) {
-  PassState s{start_order, 1, ratio_estimate(y, start_order + 2), 0, df, 0};
-  // the pairs (m, m - 1) with m - 1 >= bottom_order
-  const long pairs = std::lround(std::floor(0.5L * (start_order - 1 - bottom_order))) + 1;
+// The pass from the order df + 2 start_k down to the bottom df + bottom_offset, normalised there or, given
+// normalising_k, at df + 2 normalising_k above it.
+DownwardPass downward_pass(long double y, long double rho, long double df, long start_k, long bottom_offset,
+                           std::optional<long> normalising_k) {
+  PassState s{start_k, 1, ratio_estimate(y, df + 2 * static_cast<long double>(start_k) + 2), 0, df, 0};
+  // the pairs (m, m - 1) with m - 1 >= the bottom: 2 start_k - 2 pairs + 1 >= bottom_offset
+  const long pairs = (2 * start_k - bottom_offset + 1) / 2;
   long kept_pairs = 0;
   long double kept_f = 0;
   long double kept_above = 0;
   int kept_rescales = 0;
-  if (normalising_order != bottom_order) {
-    kept_pairs = std::lround(0.5L * (start_order - normalising_order));
+  if (normalising_k) {
+    kept_pairs = start_k - *normalising_k;
     take_pairs(s, kept_pairs, y, rho, df);
-    kept_f = y * s.f + (s.m + 2) * s.f_above;
+    kept_f = y * s.f + (df + 2 * static_cast<long double>(s.k) + 2) * s.f_above;
     kept_above = s.f;
     kept_rescales = s.rescales;
   }
   take_pairs(s, pairs - kept_pairs, y, rho, df);
   // here f = f_(m+1), f_above = f_(m+2); the bottom is m + 1, or m itself one step further
-  if (s.m == bottom_order) {
-    const long double f_m = y * s.f + (s.m + 2) * s.f_above;
-    add_order(s.m, f_m, rho, df, s.sum, s.lowest_weighted);
+  if (2 * s.k == bottom_offset) {
+    const long double m = df + 2 * static_cast<long double>(s.k);
+    const long double f_m = y * s.f + (m + 2) * s.f_above;
+    add_order(s.k, m, f_m, rho, s.sum, s.lowest_weighted);
     s.f_above = s.f;
     s.f = f_m;
   }
-  if (normalising_order != bottom_order) {
+  if (normalising_k) {
     const int later = s.rescales - kept_rescales;
     return {s.sum, s.lowest_weighted, std::ldexp(kept_f, -rescale_exponent * later),
             std::ldexp(kept_above, -rescale_exponent * later)};
@@ -237,8 +295,8 @@ DownwardPass downward_pass(long double y, long double rho, long double df, long 
 // The series Σ_k c_k h_(df+2k)/ρ^(df/2) for whole and half-whole df, downward to the chain's bottom:
 // h_bottom normalises, h_(bottom+1)/h_bottom checks; nothing where the check fails.
 std::optional<long double> downward_series(const KnownPair& known, long double y, long double rho, long double df,
-                                           long double start_order) {
-  const DownwardPass pass = downward_pass(y, rho, df, start_order, known.order, known.order);
+                                           long start_k) {
+  const DownwardPass pass = downward_pass(y, rho, df, start_k, std::lround(known.order - df), std::nullopt);
   if (!pass.checks(known.next / known.value)) {
     return std::nullopt;
   }
@@ -309,8 +367,8 @@ long double start_root(const TermSizes& sizes, long double last) {
 std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double v, long double df) {
   const bool whole = df == std::floor(df);
   const bool half_whole = !whole && 2 * df == std::floor(2 * df);
-  if (!(u < 0 && v > 0 && u >= -max_abs_u && df >= 0.5L && df <= max_steps && (whole || half_whole) &&
-        std::isfinite(v))) {
+  const bool known_bottom = whole || half_whole;
+  if (!(u < 0 && v > 0 && u >= -max_abs_u && df >= 0.5L && df <= max_steps && std::isfinite(v))) {
     return std::nullopt;
   }
   const long double t_square = u * u;
@@ -330,7 +388,7 @@ std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double 
   const long double peak_root = -2 * y / log_rho;  // √m where ρ^k e^(2y√m) peaks, m = df + 2k
   const long double log_amplification =
       peak_root * peak_root <= df ? 2 * y * std::sqrt(df) : 0.5L * (peak_root * peak_root - df) * log_rho + 2 * y * peak_root;
-  const bool upward = log_amplification <= log_max_amplification;
+  const bool upward = known_bottom && log_amplification <= log_max_amplification;
 
   // The terms' ratio ρ (m+1) h_(m+2)/h_m at m = df + 2k rises towards ρ with m: its first value bounds
   // their count from below, which declines hopeless points at once.
@@ -339,10 +397,10 @@ std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double 
   if (!(df + 2 * fewest_terms <= max_steps)) {
     return std::nullopt;
   }
-  const KnownPair known = whole ? whole_chain_start(y) : half_chain_start(y);
   long double series = 0;
+  long double log_scale = 0;  // of the normalisation
   if (upward) {
-    const std::optional<long double> sum = upward_series(known, y, rho, df);
+    const std::optional<long double> sum = upward_series(whole ? whole_chain_start(y) : half_chain_start(y), y, rho, df);
     if (!sum) {
       return std::nullopt;
     }
@@ -350,23 +408,48 @@ std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double 
   } else {
     const TermSizes sizes{df, log_rho, y};
     const long double root = start_root(sizes, last_order(sizes));
+    // the order n = df + 2 k_n in [12, 14) of df's parity that normalises where the chain's bottom is
+    // not known
+    const long normalising_k = -std::lround(std::floor(0.5L * (df - lowest_normalising_order)));
+    const long double normalising_order = df + 2 * static_cast<long double>(normalising_k);
     if (!(root * root <= max_steps)) {
       return std::nullopt;
     }
-    // an order of df's parity
-    const long double start_order = df + 2 * std::ceil(0.5L * (root * root - df));
-    const std::optional<long double> sum = downward_series(known, y, rho, df, start_order);
-    if (!sum) {
-      return std::nullopt;
+    // the start df + 2 start_k, above the normalising order too
+    const long start_k = std::max(std::lround(std::ceil(0.5L * (root * root - df))), normalising_k + 2);
+    if (known_bottom) {
+      const std::optional<long double> sum =
+          downward_series(whole ? whole_chain_start(y) : half_chain_start(y), y, rho, df, start_k);
+      if (!sum) {
+        return std::nullopt;
+      }
+      series = *sum;
+    } else {
+      const WeightedIntegral integral = weighted_integral(normalising_order, y);
+      // down to n, or to df with n kept on the way
+      const DownwardPass pass =
+          normalising_k <= 0 ? downward_pass(y, rho, df, start_k, 2 * normalising_k, std::nullopt)
+                             : downward_pass(y, rho, df, start_k, 0, normalising_k);
+      if (!pass.checks(integral.ratio)) {
+        return std::nullopt;
+      }
+      // K(b)/K(n): 1 where the pass weighed the orders down to n below df, else 1/Π (m+1), m = df,
+      // df + 2, ..., n - 2
+      long double weight_ratio = 1;
+      for (long k = 0; k < normalising_k; ++k) {
+        weight_ratio /= df + 2 * static_cast<long double>(k) + 1;
+      }
+      series = pass.sum / pass.f * integral.factor * weight_ratio;
+      log_scale = integral.log_scale;
     }
-    series = *sum;
   }
   if (!(series > 0 && std::isfinite(series))) {
     return std::nullopt;
   }
   // √x e^(-v²/2)/√(2π) · ρ^(df/2) · series, with -v²/2 exact
   const TwoProduct v_square = two_product(v, v);
-  const long double rest = -0.5L * v_square.low + 0.5L * df * log_rho + (0.5L * std::log(x) - log_sqrt_two_pi);
+  const long double rest =
+      -0.5L * v_square.low + 0.5L * df * log_rho + (0.5L * std::log(x) - log_sqrt_two_pi) + log_scale;
   return ScaledValue{-0.5L * v_square.high, rest, series};
 }
 
