@@ -37,8 +37,8 @@ namespace nct::accurate::detail {
 // |ln P| = 100, 2.1e-17 · |ln P|/100 in ln P, what the rounding of ln P allows), in 8 µs on average
 // against 80 µs; on 16,000 with other df (0.5 to 8000; 4,878 taken): largest 2.1e-17, median below
 // 1e-18, in 13 to 19 µs against 64 to 99 µs; against mpmath, tests/accurate/hermite_series_test.cpp
-// within 4e-17, and the 110 tails of tests/data/accurate_reference.tsv it takes within 6.4e-17 (largest
-// at a tail of 2.6e-3413).
+// within 4e-17, and the 136 tails of tests/data/accurate_reference.tsv it takes (11 of them with df
+// neither whole nor half-whole) within 9.4e-18 in the same measure.
 std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double v, long double df);
 
 }  // namespace nct::accurate::detail
