@@ -344,8 +344,9 @@ long double last_order(const TermSizes& sizes) {
 // So every term's error stays below 2^-70 of the sum where 2y√M >= ln(ε/2^-70) + max (2y√m + F(m)),
 // a concave function of m, largest where y/√m + F'(m) = 0: with z = y/(2√m), 2z - asinh z = -½ ln ρ,
 // solved by Newton's method from z = -½ ln ρ (the left side rises with slope at least 1, and is
-// convex). M is at least last + 2.
-long double start_root(const TermSizes& sizes, long double last) {
+// convex). The normalising order n weighs in full: 2y√M >= ln(ε/2^-70) + 2y√n too. M is at least
+// last + 2.
+long double start_root(const TermSizes& sizes, long double last, long double normalising_order) {
   const long double y = sizes.y;
   const long double lowest_start = last + 2;  // ε falls with M: its bound at the lowest start holds
   const long double start_error = std::fmin(
@@ -357,7 +358,8 @@ long double start_root(const TermSizes& sizes, long double last) {
   }
   const long double peak_root = 0.5L * y / z;
   const long double peak = std::fmin(std::fmax(peak_root * peak_root, sizes.df), last);
-  const long double weighted_growth = 2 * y * std::sqrt(peak) + sizes.log_size(peak);
+  const long double weighted_growth = std::fmax(2 * y * std::sqrt(peak) + sizes.log_size(peak),
+                                                2 * y * std::sqrt(std::fmax(normalising_order, 0.0L)));
   const long double root = (std::log(start_error) - log_negligible + weighted_growth + log_safety) / (2 * y);
   return std::fmax(root, std::sqrt(lowest_start));
 }
@@ -407,11 +409,11 @@ std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double 
     series = *sum;
   } else {
     const TermSizes sizes{df, log_rho, y};
-    const long double root = start_root(sizes, last_order(sizes));
     // the order n = df + 2 k_n in [12, 14) of df's parity that normalises where the chain's bottom is
     // not known
     const long normalising_k = -std::lround(std::floor(0.5L * (df - lowest_normalising_order)));
     const long double normalising_order = df + 2 * static_cast<long double>(normalising_k);
+    const long double root = start_root(sizes, last_order(sizes), known_bottom ? -1 : normalising_order);
     if (!(root * root <= max_steps)) {
       return std::nullopt;
     }
