@@ -146,27 +146,15 @@ long double at_lowest_order(long double b, const ParityConstants& constants) {
   return b == -0.5L ? constants.at_minus_half : 1;
 }
 
-// The series Σ_k c_k h_(df+2k)/ρ^(df/2) upward from the chain's bottom: with q_m = Γ(m+1) h_m the
-// recurrence is q_(m+1) = m q_(m-1) - y q_m (no division), and c_k h_(df+2k) = ω(df+2k) q_(df+2k) with
+// The series Σ_k c_k h_(df+2k)/ρ^(df/2) upward: with q_m = Γ(m+1) h_m the recurrence is
+// q_(m+1) = m q_(m-1) - y q_m (no division), and c_k h_(df+2k) = ω(df+2k) q_(df+2k) with
 // ω(m) = (ρ/2)^(m/2)/Γ(m/2+1) (Legendre's duplication formula), ω(m+2) = ω(m) ρ/(m+2); ρ^(df/2) is left
 // to the caller, who has it from ln ρ without the rounding of ρ raised to a large power. The rounding
 // grows as the dominant solution does: the caller takes this way where that growth stays small. q grows
-// and ω falls: both are rescaled together, which leaves their products alone.
-std::optional<long double> upward_series(const KnownPair& known, long double y, long double rho, long double df) {
-  // the two lowest orders with a finite q: 0 and 1 (whole df; h_1 = h_(-1) - y h_0) or -1/2 and 1/2
-  const bool whole = known.order == -1;
-  long double order = whole ? 0 : -0.5L;
-  long double q = whole ? known.next : sqrt_pi * known.value;         // q at order
-  long double q_next = whole ? 1 - y * known.next : 0.5L * sqrt_pi * known.next;  // q at order + 1
-  // ω at the lowest order of df's parity, one step up if that is order + 1
-  const long double parity_order = df - 2 * std::floor(0.5L * (df - order));  // order or order + 1
-  long double weight = at_lowest_order(parity_order, {sqrt_two_over_pi, upward_weight_half, upward_weight_minus_half});
-  if (parity_order != order) {
-    const long double q_above = (order + 1) * q - y * q_next;  // q_(order+2)
-    q = q_next;
-    q_next = q_above;
-    order += 1;
-  }
+// and ω falls: both are rescaled together, which leaves their products alone. From `order`, of df's
+// parity, with q and ω there in any common scale (ω without its ρ factors below df).
+std::optional<long double> upward_sum(long double order, long double q, long double q_next, long double weight,
+                                      long double y, long double rho, long double df) {
   long double sum = 0;
   // two orders a step: q = q_order, q_next = q_(order+1), order of df's parity; the terms fall (by at
   // most ρ (m+1)/(m+2) a step), so the sum ends once the rest is negligible
@@ -192,6 +180,26 @@ std::optional<long double> upward_series(const KnownPair& known, long double y, 
     }
   }
   return std::nullopt;
+}
+
+// The same from the chain's known bottom (whole and half-whole df).
+std::optional<long double> upward_series(const KnownPair& known, long double y, long double rho, long double df) {
+  // the two lowest orders with a finite q: 0 and 1 (whole df; h_1 = h_(-1) - y h_0) or -1/2 and 1/2
+  const bool whole = known.order == -1;
+  long double order = whole ? 0 : -0.5L;
+  long double q = whole ? known.next : sqrt_pi * known.value;         // q at order
+  long double q_next = whole ? 1 - y * known.next : 0.5L * sqrt_pi * known.next;  // q at order + 1
+  // ω at the lowest order of df's parity, one step up if that is order + 1
+  const long double parity_order = df - 2 * std::floor(0.5L * (df - order));  // order or order + 1
+  const long double weight =
+      at_lowest_order(parity_order, {sqrt_two_over_pi, upward_weight_half, upward_weight_minus_half});
+  if (parity_order != order) {
+    const long double q_above = (order + 1) * q - y * q_next;  // q_(order+2)
+    q = q_next;
+    q_next = q_above;
+    order += 1;
+  }
+  return upward_sum(order, q, q_next, weight, y, rho, df);
 }
 
 // The downward pass (Miller) from start_order, an order of df's parity far enough up, to bottom_order:
@@ -390,7 +398,7 @@ std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double 
   const long double peak_root = -2 * y / log_rho;  // √m where ρ^k e^(2y√m) peaks, m = df + 2k
   const long double log_amplification =
       peak_root * peak_root <= df ? 2 * y * std::sqrt(df) : 0.5L * (peak_root * peak_root - df) * log_rho + 2 * y * peak_root;
-  const bool upward = known_bottom && log_amplification <= log_max_amplification;
+  const bool upward = log_amplification <= log_max_amplification;
 
   // The terms' ratio ρ (m+1) h_(m+2)/h_m at m = df + 2k rises towards ρ with m: its first value bounds
   // their count from below, which declines hopeless points at once.
@@ -399,20 +407,45 @@ std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double 
   if (!(df + 2 * fewest_terms <= max_steps)) {
     return std::nullopt;
   }
+  // the order n = df + 2 k_n in [12, 14) of df's parity that normalises where the chain's bottom is not
+  // known (exact: df less an even whole number)
+  const long normalising_k = -std::lround(std::floor(0.5L * (df - lowest_normalising_order)));
+  const long double normalising_order = df + 2 * static_cast<long double>(normalising_k);
   long double series = 0;
   long double log_scale = 0;  // of the normalisation
-  if (upward) {
+  if (upward && known_bottom) {
     const std::optional<long double> sum = upward_series(whole ? whole_chain_start(y) : half_chain_start(y), y, rho, df);
     if (!sum) {
       return std::nullopt;
     }
     series = *sum;
+  } else if (upward) {
+    // from n with q and ω relative to their values there, ω with ρ^((m-df)/2) from df up; below n, down
+    // to df where df < n, q_(m-1) = (q_(m+1) + y q_m)/m (the recurrence's stable way) and
+    // ω(m) = ω(m+2) (m+2)/ρ
+    const WeightedIntegral integral = weighted_integral(normalising_order, y);
+    const long double q_next = (normalising_order + 1) * integral.ratio;
+    const long double weight = normalising_k > 0 ? std::exp(static_cast<long double>(normalising_k) * log_rho) : 1;
+    long double lower_terms = 0;
+    long double q = 1;
+    long double q_above = q_next;
+    long double lower_weight = weight;
+    for (long k = normalising_k - 1; k >= 0; --k) {
+      const long double m = df + 2 * static_cast<long double>(k);
+      const long double q_middle = (q_above + y * q) / (m + 2);  // q_(m+1)
+      q_above = q_middle;
+      q = (q + y * q_middle) / (m + 1);  // q_m
+      lower_weight *= (m + 2) / rho;
+      lower_terms += lower_weight * q;
+    }
+    const std::optional<long double> sum = upward_sum(normalising_order, 1, q_next, weight, y, rho, df);
+    if (!sum) {
+      return std::nullopt;
+    }
+    series = (lower_terms + *sum) * integral.factor;
+    log_scale = integral.log_scale;
   } else {
     const TermSizes sizes{df, log_rho, y};
-    // the order n = df + 2 k_n in [12, 14) of df's parity that normalises where the chain's bottom is
-    // not known
-    const long normalising_k = -std::lround(std::floor(0.5L * (df - lowest_normalising_order)));
-    const long double normalising_order = df + 2 * static_cast<long double>(normalising_k);
     const long double root = start_root(sizes, last_order(sizes), known_bottom ? -1 : normalising_order);
     if (!(root * root <= max_steps)) {
       return std::nullopt;
