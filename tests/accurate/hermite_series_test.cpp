@@ -4,7 +4,7 @@
 // df on both sides of the chain's bottom order (df = 1/2 and 3/2), a small y (the longest downward
 // pass), a large y for the Bessel-function start, a tail far below the double range, and df neither
 // whole nor half-whole (normalised by a quadrature at an order in [12, 14)) below, at and above that
-// order. Then the points it must leave to the quadrature.
+// order, both ways. Then the points it must leave to the quadrature.
 #include "accurate/hermite_series.hpp"
 
 #include "accurate_checks.hpp"
@@ -45,7 +45,11 @@ INSTANTIATE_TEST_SUITE_P(
                     LogTailCase{"real_df_at_the_normalising_order", -2, 13.1L, 5, -24.3331348145095489742805887948L},
                     LogTailCase{"real_df_above_the_normalising_order", -1, 40.7L, 3, -10.2341172950071992384510672323L},
                     LogTailCase{"real_df_below_one_small_y", -0.08L, 0.92L, 2.9L, -6.47490040756282174729342399408L},
-                    LogTailCase{"real_df_large_y", -10, 7.3L, 30, -484.805886875924225604392261063L}),
+                    LogTailCase{"real_df_large_y", -10, 7.3L, 30, -484.805886875924225604392261063L},
+                    LogTailCase{"real_df_upward_below_the_normalising_order", -3, 2.3L, 0.5L,
+                                -4.08346162688813639288113774949L},
+                    LogTailCase{"real_df_upward_above_the_normalising_order", -30, 25.7L, 0.3L,
+                                -50.1333275075616562857759917267L}),
     nct::test::case_name<LogTailCase>);
 
 class HermiteSeriesDeclinesTest : public testing::TestWithParam<ParameterPoint> {};
