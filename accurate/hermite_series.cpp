@@ -2,7 +2,10 @@
 
 #include "accurate/normal.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <optional>
 
 namespace nct::accurate::detail {
 namespace {
@@ -18,9 +21,10 @@ constexpr long double max_abs_u = 1.0e100L;
 constexpr long double max_steps = 10000;
 // The terms after the last one kept are below 2^-70 of the sum.
 constexpr long double negligible = 8.470329472543003390683225006796419620513916015625e-22L;  // 2^-70
-// The starting ratio's error (below 1e-2) damps by about exp(-2 y (√M - √m)) on the way down from
-// order M to m: a damping of e^-39 (1e-17) before the last term kept.
-constexpr long double log_damping = 39;
+// ln 2^-70: the error the downward pass's start may leave in any term, relative to the sum.
+constexpr long double log_negligible = -48.5203026391961716826934289617454634L;
+// Added to the logarithms of the start's estimates (its error and the terms' sizes), for safety.
+constexpr long double log_safety = 2;
 // The check of the pass against a second known value: a failure far above rounding means the start
 // was not far enough up.
 constexpr long double check_tolerance = 2.0e-17L;
@@ -73,6 +77,57 @@ KnownPair half_chain_start(long double y) {
   return {-0.5L, root * step * quarter, root * y * step * difference};
 }
 
+// For df neither whole nor half-whole the chain has no known bottom; it is normalised instead at an
+// order n in [12, 14) of df's parity by G_n(y) = K(n) h_n(y) = ∫_0^∞ (s²/2)^(n/2)/Γ(n/2+1) e^(-ys-s²/2) ds
+// (K(m) = 2^(m/2) Γ((m+1)/2)/√π; Legendre's duplication formula), taken by the trapezoidal rule in
+// x = ln s around the peak s* = e^(x*), where n + 1 = y s* + s*²: with p = y s*, q = s*² and d = x - x*,
+// the integrand's logarithm falls from its peak by p (e^d - 1 - d) + q/2 (e^(2d) - 1 - 2d), both
+// terms positive, with e^d - 1 carried from node to node by e^(d+h) - 1 = (e^d - 1) + expm1(h) e^d.
+// The integrand is analytic and close to a Gaussian of width σ = (p + 2q)^(-1/2): a step of 0.4 σ is
+// within 1e-22 (the error falls as exp(-c/h²); 2e-15 at 0.5 σ), nodes out to e^-52 of the peak, 50 to
+// 75 of them (Trefethen & Weideman 2014, SIAM Review 56(3)). Against mpmath (n 12 to 13.9, y 1e-3 to
+// 40): ln G within 1.8e-18, h_(n+1)/h_n within 4e-19. The same nodes give h_(n+1)/h_n, the check.
+constexpr long double lowest_normalising_order = 12;
+constexpr long double log_two = 0.693147180559945309417232121458176568L;
+
+struct WeightedIntegral {
+  long double log_scale;  // G_n = exp(log_scale) · factor
+  long double factor;
+  long double ratio;  // h_(n+1)/h_n
+};
+
+WeightedIntegral weighted_integral(long double n, long double y) {
+  constexpr long double step_in_widths = 0.4L;
+  constexpr long double log_smallest_node = -52;
+  const long double n1 = n + 1;
+  const long double peak = 2 * n1 / (y + std::sqrt(y * y + 4 * n1));  // s*
+  const long double p = y * peak;
+  const long double q = peak * peak;
+  const long double residual = n1 - p - q;  // the peak's rounding
+  const long double step = step_in_widths / std::sqrt(p + 2 * q);
+  int sign = 0;
+  const long double log_scale = n1 * std::log(peak) - p - 0.5L * q - 0.5L * n * log_two - ::lgammal_r(0.5L * n + 1, &sign);
+  long double total = 1;   // Σ of e^(ℓ(d)) over the nodes, the peak's 1 first
+  long double moment = 1;  // Σ of e^(ℓ(d)) e^d
+  for (const long double side : {1.0L, -1.0L}) {
+    const long double growth = std::expm1(side * step);
+    long double minus_one = 0;  // e^d - 1
+    for (int k = 1; k < 1000; ++k) {
+      minus_one += growth * (1 + minus_one);
+      const long double d = side * k * step;
+      const long double log_node =
+          residual * d - p * (minus_one - d) - 0.5L * q * (minus_one * (minus_one + 2) - 2 * d);
+      if (log_node < log_smallest_node) {
+        break;
+      }
+      const long double node = std::exp(log_node);
+      total += node;
+      moment += node * (1 + minus_one);
+    }
+  }
+  return {log_scale, step * total, peak * moment / (total * n1)};
+}
+
 // A constant that depends on the lowest order b of df's parity in a chain: 1 for b = 0, else the one
 // given for b = 1, ½ or -½.
 struct ParityConstants {
@@ -91,27 +146,15 @@ long double at_lowest_order(long double b, const ParityConstants& constants) {
   return b == -0.5L ? constants.at_minus_half : 1;
 }
 
-// The series Σ_k c_k h_(df+2k)/ρ^(df/2) upward from the chain's bottom: with q_m = Γ(m+1) h_m the
-// recurrence is q_(m+1) = m q_(m-1) - y q_m (no division), and c_k h_(df+2k) = ω(df+2k) q_(df+2k) with
+// The series Σ_k c_k h_(df+2k)/ρ^(df/2) upward: with q_m = Γ(m+1) h_m the recurrence is
+// q_(m+1) = m q_(m-1) - y q_m (no division), and c_k h_(df+2k) = ω(df+2k) q_(df+2k) with
 // ω(m) = (ρ/2)^(m/2)/Γ(m/2+1) (Legendre's duplication formula), ω(m+2) = ω(m) ρ/(m+2); ρ^(df/2) is left
 // to the caller, who has it from ln ρ without the rounding of ρ raised to a large power. The rounding
 // grows as the dominant solution does: the caller takes this way where that growth stays small. q grows
-// and ω falls: both are rescaled together, which leaves their products alone.
-std::optional<long double> upward_series(const KnownPair& known, long double y, long double rho, long double df) {
-  // the two lowest orders with a finite q: 0 and 1 (whole df; h_1 = h_(-1) - y h_0) or -1/2 and 1/2
-  const bool whole = known.order == -1;
-  long double order = whole ? 0 : -0.5L;
-  long double q = whole ? known.next : sqrt_pi * known.value;         // q at order
-  long double q_next = whole ? 1 - y * known.next : 0.5L * sqrt_pi * known.next;  // q at order + 1
-  // ω at the lowest order of df's parity, one step up if that is order + 1
-  const long double parity_order = df - 2 * std::floor(0.5L * (df - order));  // order or order + 1
-  long double weight = at_lowest_order(parity_order, {sqrt_two_over_pi, upward_weight_half, upward_weight_minus_half});
-  if (parity_order != order) {
-    const long double q_above = (order + 1) * q - y * q_next;  // q_(order+2)
-    q = q_next;
-    q_next = q_above;
-    order += 1;
-  }
+// and ω falls: both are rescaled together, which leaves their products alone. From `order`, of df's
+// parity, with q and ω there in any common scale (ω without its ρ factors below df).
+std::optional<long double> upward_sum(long double order, long double q, long double q_next, long double weight,
+                                      long double y, long double rho, long double df) {
   long double sum = 0;
   // two orders a step: q = q_order, q_next = q_(order+1), order of df's parity; the terms fall (by at
   // most ρ (m+1)/(m+2) a step), so the sum ends once the rest is negligible
@@ -139,78 +182,194 @@ std::optional<long double> upward_series(const KnownPair& known, long double y, 
   return std::nullopt;
 }
 
-// The series Σ_k c_k h_(df+2k)/ρ^(df/2) downward (Miller) from start_order, an order of df's parity far
-// enough up: f_m = y f_(m+1) + (m+2) f_(m+2), f proportional to h, two orders a step. On the orders
-// df + 2k the sum Σ_k (c_k/c_0) f_(df+2k) by Horner's rule (c_(k+1)/c_k = ρ (df+2k+1)); below df, on
-// the orders df - 2, df - 4, ... above -1, the factors m + 1 of c_0/(ρ^(df/2) 2^(b/2) Γ((b+1)/2)/√π),
-// b the lowest of those orders (or df). f grows downward: f and the sum are rescaled together, which
-// leaves their ratio alone. h_bottom normalises; the known ratio h_(bottom+1)/h_bottom checks: nothing
-// where it fails.
-std::optional<long double> downward_series(const KnownPair& known, long double y, long double rho, long double df,
-                                           long double start_order) {
-  long double f_above = ratio_estimate(y, start_order + 2);  // f_(m+2)
-  long double f = 1;                                         // f_(m+1)
-  long double sum = 0;
-  long double lowest_weighted = df;
-  long double m = start_order;
-  // the pairs (m, m - 1) with m - 1 >= known.order
-  const long pairs = std::lround(std::floor(0.5L * (start_order - 1 - known.order))) + 1;
-  for (long pair = 0; pair < pairs; ++pair, m -= 2) {
+// The same from the chain's known bottom (whole and half-whole df).
+std::optional<long double> upward_series(const KnownPair& known, long double y, long double rho, long double df) {
+  // the two lowest orders with a finite q: 0 and 1 (whole df; h_1 = h_(-1) - y h_0) or -1/2 and 1/2
+  const bool whole = known.order == -1;
+  long double order = whole ? 0 : -0.5L;
+  long double q = whole ? known.next : sqrt_pi * known.value;         // q at order
+  long double q_next = whole ? 1 - y * known.next : 0.5L * sqrt_pi * known.next;  // q at order + 1
+  // ω at the lowest order of df's parity, one step up if that is order + 1
+  const long double parity_order = df - 2 * std::floor(0.5L * (df - order));  // order or order + 1
+  const long double weight =
+      at_lowest_order(parity_order, {sqrt_two_over_pi, upward_weight_half, upward_weight_minus_half});
+  if (parity_order != order) {
+    const long double q_above = (order + 1) * q - y * q_next;  // q_(order+2)
+    q = q_next;
+    q_next = q_above;
+    order += 1;
+  }
+  return upward_sum(order, q, q_next, weight, y, rho, df);
+}
+
+// The downward pass (Miller) from start_order, an order of df's parity far enough up, to bottom_order:
+// f_m = y f_(m+1) + (m+2) f_(m+2), f proportional to h, two orders a step. On the orders df + 2k it
+// gathers Σ_k (c_k/c_0) f_(df+2k) by Horner's rule (c_(k+1)/c_k = ρ (df+2k+1)); below df, on the
+// orders df - 2, df - 4, ... above -1, it multiplies in the factors m + 1 of c_0/(ρ^(df/2) K(b)),
+// K(m) = 2^(m/2) Γ((m+1)/2)/√π, b the lowest of those orders (or df). It keeps f at the normalising
+// order n and n + 1. f grows downward: f and the sum are rescaled together, which leaves their ratio
+// alone.
+struct DownwardPass {
+  long double sum;
+  long double lowest_weighted;  // b
+  long double f;                // f_n
+  long double f_above;          // f_(n+1)
+  // whether f_(n+1)/f_n matches h_(n+1)/h_n: a failure far above rounding means the start was not far
+  // enough up
+  bool checks(long double known_ratio) const { return std::fabs(f_above / f / known_ratio - 1) <= check_tolerance; }
+};
+
+// The pass's state between orders: f_(m+1) and f_(m+2) for the next order m = df + 2k of df's parity.
+// k counts exactly; m = df + 2k is formed anew at each order (a running m - 2 would carry the rounding
+// of the start order, far above, to the low orders, where it matters relative to m).
+struct PassState {
+  long k;
+  long double f;        // f_(m+1)
+  long double f_above;  // f_(m+2)
+  long double sum;
+  long double lowest_weighted;
+  int rescales;  // by 2^-rescale_exponent each
+};
+
+// The share of order m = df + 2k in the sum: a Horner step from df up, a factor below.
+void add_order(long k, long double m, long double f_m, long double rho, long double& sum,
+               long double& lowest_weighted) {
+  if (k >= 0) {
+    sum = rho * (m + 1) * sum + f_m;
+  } else if (m > -1) {
+    sum *= m + 1;
+    lowest_weighted = m;
+  }
+}
+
+// `count` pairs of orders (m, m - 1) downward (on local copies: the loop is the series' cost).
+void take_pairs(PassState& state, long count, long double y, long double rho, long double df) {
+  long k = state.k;
+  long double f = state.f;
+  long double f_above = state.f_above;
+  long double sum = state.sum;
+  long double lowest_weighted = state.lowest_weighted;
+  for (long pair = 0; pair < count; ++pair, --k) {
+    const long double m = df + 2 * static_cast<long double>(k);
     const long double f_m = y * f + (m + 2) * f_above;
     f_above = f_m;
     f = y * f_m + (m + 1) * f;  // f_(m-1)
-    if (m >= df) {
-      sum = rho * (m + 1) * sum + f_m;
-    } else if (m > -1) {
-      sum *= m + 1;
-      lowest_weighted = m;
-    }
+    add_order(k, m, f_m, rho, sum, lowest_weighted);
     if (f > std::ldexp(1.0L, rescale_exponent)) {
       f = std::ldexp(f, -rescale_exponent);
       f_above = std::ldexp(f_above, -rescale_exponent);
       sum = std::ldexp(sum, -rescale_exponent);
+      ++state.rescales;
     }
   }
-  // here f = f_(m+1), f_above = f_(m+2); the bottom is m + 1, or m itself one step further
-  if (m == known.order) {
-    const long double f_m = y * f + (m + 2) * f_above;
-    f_above = f;
-    f = f_m;
-    if (m > -1) {
-      sum *= m + 1;
-      lowest_weighted = m;
-    }
-  }
-  if (!(std::fabs(f_above / f * (known.value / known.next) - 1) <= check_tolerance)) {
-    return std::nullopt;
-  }
-  // the constant 2^(b/2) Γ((b+1)/2)/√π, b = 0, 1, ½ or -½
-  const long double constant =
-      at_lowest_order(lowest_weighted, {sqrt_two_over_pi, downward_constant_half, downward_constant_minus_half});
-  return sum / f * known.value * constant;
+  state = {k, f, f_above, sum, lowest_weighted, state.rescales};
 }
 
-// The last order df + 2k whose term is kept: where Σ ln(term ratio) reaches ln(2^-70 (1 - ρ)), with the
-// ratio ρ (m+1) r_(m+1) r_(m+2) ≈ ρ exp(-2 asinh(y/(2√m))) (from ratio_estimate) summed as an integral:
-// F(m) = (m - df)/2 ln ρ - (G(m) - G(df)), G(m) = m asinh(a/√m) + a √(m + a²), a = y/2. F is convex and
-// falling, so Newton's method from m = df climbs to the root without overshooting. Measured against the
-// sum of the ratios themselves it is 3 to 7 % high.
-long double last_order(long double df, long double log_rho, long double y) {
-  const long double a = 0.5L * y;
-  const auto integral = [&](long double m) { return m * std::asinh(a / std::sqrt(m)) + a * std::sqrt(m + a * a); };
-  const long double target = std::log(negligible) + std::log1p(-std::exp(log_rho));
-  const long double at_df = integral(df);
-  long double m = df;
+// The pass from the order df + 2 start_k down to the bottom df + bottom_offset, normalised there or, given
+// normalising_k, at df + 2 normalising_k above it.
+DownwardPass downward_pass(long double y, long double rho, long double df, long start_k, long bottom_offset,
+                           std::optional<long> normalising_k) {
+  PassState s{start_k, 1, ratio_estimate(y, df + 2 * static_cast<long double>(start_k) + 2), 0, df, 0};
+  // the pairs (m, m - 1) with m - 1 >= the bottom: 2 start_k - 2 pairs + 1 >= bottom_offset
+  const long pairs = (2 * start_k - bottom_offset + 1) / 2;
+  long kept_pairs = 0;
+  long double kept_f = 0;
+  long double kept_above = 0;
+  int kept_rescales = 0;
+  if (normalising_k) {
+    kept_pairs = start_k - *normalising_k;
+    take_pairs(s, kept_pairs, y, rho, df);
+    kept_f = y * s.f + (df + 2 * static_cast<long double>(s.k) + 2) * s.f_above;
+    kept_above = s.f;
+    kept_rescales = s.rescales;
+  }
+  take_pairs(s, pairs - kept_pairs, y, rho, df);
+  // here f = f_(m+1), f_above = f_(m+2); the bottom is m + 1, or m itself one step further
+  if (2 * s.k == bottom_offset) {
+    const long double m = df + 2 * static_cast<long double>(s.k);
+    const long double f_m = y * s.f + (m + 2) * s.f_above;
+    add_order(s.k, m, f_m, rho, s.sum, s.lowest_weighted);
+    s.f_above = s.f;
+    s.f = f_m;
+  }
+  if (normalising_k) {
+    const int later = s.rescales - kept_rescales;
+    return {s.sum, s.lowest_weighted, std::ldexp(kept_f, -rescale_exponent * later),
+            std::ldexp(kept_above, -rescale_exponent * later)};
+  }
+  return {s.sum, s.lowest_weighted, s.f, s.f_above};
+}
+
+// The series Σ_k c_k h_(df+2k)/ρ^(df/2) for whole and half-whole df, downward to the chain's bottom:
+// h_bottom normalises, h_(bottom+1)/h_bottom checks; nothing where the check fails.
+std::optional<long double> downward_series(const KnownPair& known, long double y, long double rho, long double df,
+                                           long start_k) {
+  const DownwardPass pass = downward_pass(y, rho, df, start_k, std::lround(known.order - df), std::nullopt);
+  if (!pass.checks(known.next / known.value)) {
+    return std::nullopt;
+  }
+  // K(b), b = 0, 1, ½ or -½
+  const long double constant =
+      at_lowest_order(pass.lowest_weighted, {sqrt_two_over_pi, downward_constant_half, downward_constant_minus_half});
+  return pass.sum / pass.f * known.value * constant;
+}
+
+// The size of the terms: ln(term at order m / term at order df), m = df + 2k, with the ratio
+// ρ (m+1) r_(m+1) r_(m+2) ≈ ρ exp(-2 asinh(y/(2√m))) (from ratio_estimate) summed as an integral:
+// F(m) = (m - df)/2 ln ρ - (G(m) - G(df)), G(m) = m asinh(a/√m) + a √(m + a²), a = y/2, F' = ½ ln ρ -
+// asinh(a/√m). Measured against the sum of the ratios themselves it is 3 to 7 % high.
+struct TermSizes {
+  long double df;
+  long double log_rho;
+  long double y;
+  long double integral(long double m) const {
+    const long double a = 0.5L * y;
+    return m * std::asinh(a / std::sqrt(m)) + a * std::sqrt(m + a * a);
+  }
+  long double log_size(long double m) const { return 0.5L * (m - df) * log_rho - (integral(m) - integral(df)); }
+  long double slope(long double m) const { return 0.5L * log_rho - std::asinh(0.5L * y / std::sqrt(m)); }
+};
+
+// The last order df + 2k whose term is kept: where F reaches ln(2^-70 (1 - ρ)). F is convex and
+// falling, so Newton's method from m = df climbs to the root without overshooting.
+long double last_order(const TermSizes& sizes) {
+  const long double target = log_negligible + std::log1p(-std::exp(sizes.log_rho));
+  long double m = sizes.df;
   for (int iteration = 0; iteration < 50; ++iteration) {
-    const long double excess = 0.5L * (m - df) * log_rho - (integral(m) - at_df) - target;
-    const long double slope = 0.5L * log_rho - std::asinh(a / std::sqrt(m));
-    const long double step = -excess / slope;
+    const long double step = -(sizes.log_size(m) - target) / sizes.slope(m);
     m += step;
     if (step < 1) {
       break;
     }
   }
-  return df + 2 * std::ceil(0.5L * (m - df)) + 4;
+  return sizes.df + 2 * std::ceil(0.5L * (m - sizes.df)) + 4;
+}
+
+// √M for the downward pass's start M. The starting ratio's relative error ε (measured against mpmath
+// for y to 10 and M from 20 to 10^4: below (y/8 + 1/√M)/M^1.5, taken four times over, and at most
+// 1e-2) damps on the way down to order m by about exp(-2y(√M - √m)), the ratio of the recurrence's
+// minimal solution to its dominant one; at order m it weighs as the term there, e^F(m) of the first.
+// So every term's error stays below 2^-70 of the sum where 2y√M >= ln(ε/2^-70) + max (2y√m + F(m)),
+// a concave function of m, largest where y/√m + F'(m) = 0: with z = y/(2√m), 2z - asinh z = -½ ln ρ,
+// solved by Newton's method from z = -½ ln ρ (the left side rises with slope at least 1, and is
+// convex). The normalising order n weighs in full: 2y√M >= ln(ε/2^-70) + 2y√n too. M is at least
+// last + 2.
+long double start_root(const TermSizes& sizes, long double last, long double normalising_order) {
+  const long double y = sizes.y;
+  const long double lowest_start = last + 2;  // ε falls with M: its bound at the lowest start holds
+  const long double start_error = std::fmin(
+      1.0e-2L, 4 * (0.125L * y + 1 / std::sqrt(lowest_start)) / (lowest_start * std::sqrt(lowest_start)));
+  const long double target = -0.5L * sizes.log_rho;
+  long double z = target;
+  for (int iteration = 0; iteration < 4; ++iteration) {
+    z -= (2 * z - std::asinh(z) - target) / (2 - 1 / std::sqrt(1 + z * z));
+  }
+  const long double peak_root = 0.5L * y / z;
+  const long double peak = std::fmin(std::fmax(peak_root * peak_root, sizes.df), last);
+  const long double weighted_growth = std::fmax(2 * y * std::sqrt(peak) + sizes.log_size(peak),
+                                                2 * y * std::sqrt(std::fmax(normalising_order, 0.0L)));
+  const long double root = (std::log(start_error) - log_negligible + weighted_growth + log_safety) / (2 * y);
+  return std::fmax(root, std::sqrt(lowest_start));
 }
 
 }  // namespace
@@ -218,8 +377,8 @@ long double last_order(long double df, long double log_rho, long double y) {
 std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double v, long double df) {
   const bool whole = df == std::floor(df);
   const bool half_whole = !whole && 2 * df == std::floor(2 * df);
-  if (!(u < 0 && v > 0 && u >= -max_abs_u && df >= 0.5L && df <= max_steps && (whole || half_whole) &&
-        std::isfinite(v))) {
+  const bool known_bottom = whole || half_whole;
+  if (!(u < 0 && v > 0 && u >= -max_abs_u && df >= 0.5L && df <= max_steps && std::isfinite(v))) {
     return std::nullopt;
   }
   const long double t_square = u * u;
@@ -240,47 +399,92 @@ std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double 
   const long double log_amplification =
       peak_root * peak_root <= df ? 2 * y * std::sqrt(df) : 0.5L * (peak_root * peak_root - df) * log_rho + 2 * y * peak_root;
   const bool upward = log_amplification <= log_max_amplification;
-  const long double margin = upward ? 0 : log_damping / (2 * y);
-  if (!(margin * margin <= max_steps)) {
-    return std::nullopt;
-  }
-  const long double highest_last = (std::sqrt(max_steps) - margin) * (std::sqrt(max_steps) - margin);
 
   // The terms' ratio ρ (m+1) h_(m+2)/h_m at m = df + 2k rises towards ρ with m: its first value bounds
   // their count from below, which declines hopeless points at once.
   const long double first_ratio = rho * (df + 1) * ratio_estimate(y, df + 1) * ratio_estimate(y, df + 2);
   const long double fewest_terms = first_ratio < 1 ? std::log(negligible) / std::log(first_ratio) : max_steps;
-  if (!(df + 2 * fewest_terms <= highest_last)) {
+  if (!(df + 2 * fewest_terms <= max_steps)) {
     return std::nullopt;
   }
-  const KnownPair known = whole ? whole_chain_start(y) : half_chain_start(y);
+  // the order n = df + 2 k_n in [12, 14) of df's parity that normalises where the chain's bottom is not
+  // known (exact: df less an even whole number)
+  const long normalising_k = -std::lround(std::floor(0.5L * (df - lowest_normalising_order)));
+  const long double normalising_order = df + 2 * static_cast<long double>(normalising_k);
   long double series = 0;
-  if (upward) {
-    const std::optional<long double> sum = upward_series(known, y, rho, df);
+  long double log_scale = 0;  // of the normalisation
+  if (upward && known_bottom) {
+    const std::optional<long double> sum = upward_series(whole ? whole_chain_start(y) : half_chain_start(y), y, rho, df);
     if (!sum) {
       return std::nullopt;
     }
     series = *sum;
+  } else if (upward) {
+    // from n with q and ω relative to their values there, ω with ρ^((m-df)/2) from df up; below n, down
+    // to df where df < n, q_(m-1) = (q_(m+1) + y q_m)/m (the recurrence's stable way) and
+    // ω(m) = ω(m+2) (m+2)/ρ
+    const WeightedIntegral integral = weighted_integral(normalising_order, y);
+    const long double q_next = (normalising_order + 1) * integral.ratio;
+    const long double weight = normalising_k > 0 ? std::exp(static_cast<long double>(normalising_k) * log_rho) : 1;
+    long double lower_terms = 0;
+    long double q = 1;
+    long double q_above = q_next;
+    long double lower_weight = weight;
+    for (long k = normalising_k - 1; k >= 0; --k) {
+      const long double m = df + 2 * static_cast<long double>(k);
+      const long double q_middle = (q_above + y * q) / (m + 2);  // q_(m+1)
+      q_above = q_middle;
+      q = (q + y * q_middle) / (m + 1);  // q_m
+      lower_weight *= (m + 2) / rho;
+      lower_terms += lower_weight * q;
+    }
+    const std::optional<long double> sum = upward_sum(normalising_order, 1, q_next, weight, y, rho, df);
+    if (!sum) {
+      return std::nullopt;
+    }
+    series = (lower_terms + *sum) * integral.factor;
+    log_scale = integral.log_scale;
   } else {
-    const long double last = last_order(df, log_rho, y);
-    const long double root = std::sqrt(last + 2) + margin;
+    const TermSizes sizes{df, log_rho, y};
+    const long double root = start_root(sizes, last_order(sizes), known_bottom ? -1 : normalising_order);
     if (!(root * root <= max_steps)) {
       return std::nullopt;
     }
-    // an order of df's parity
-    const long double start_order = df + 2 * std::ceil(0.5L * (root * root - df));
-    const std::optional<long double> sum = downward_series(known, y, rho, df, start_order);
-    if (!sum) {
-      return std::nullopt;
+    // the start df + 2 start_k, above the normalising order too
+    const long start_k = std::max(std::lround(std::ceil(0.5L * (root * root - df))), normalising_k + 2);
+    if (known_bottom) {
+      const std::optional<long double> sum =
+          downward_series(whole ? whole_chain_start(y) : half_chain_start(y), y, rho, df, start_k);
+      if (!sum) {
+        return std::nullopt;
+      }
+      series = *sum;
+    } else {
+      const WeightedIntegral integral = weighted_integral(normalising_order, y);
+      // down to n, or to df with n kept on the way
+      const DownwardPass pass =
+          normalising_k <= 0 ? downward_pass(y, rho, df, start_k, 2 * normalising_k, std::nullopt)
+                             : downward_pass(y, rho, df, start_k, 0, normalising_k);
+      if (!pass.checks(integral.ratio)) {
+        return std::nullopt;
+      }
+      // K(b)/K(n): 1 where the pass weighed the orders down to n below df, else 1/Π (m+1), m = df,
+      // df + 2, ..., n - 2
+      long double weight_ratio = 1;
+      for (long k = 0; k < normalising_k; ++k) {
+        weight_ratio /= df + 2 * static_cast<long double>(k) + 1;
+      }
+      series = pass.sum / pass.f * integral.factor * weight_ratio;
+      log_scale = integral.log_scale;
     }
-    series = *sum;
   }
   if (!(series > 0 && std::isfinite(series))) {
     return std::nullopt;
   }
   // √x e^(-v²/2)/√(2π) · ρ^(df/2) · series, with -v²/2 exact
   const TwoProduct v_square = two_product(v, v);
-  const long double rest = -0.5L * v_square.low + 0.5L * df * log_rho + (0.5L * std::log(x) - log_sqrt_two_pi);
+  const long double rest =
+      -0.5L * v_square.low + 0.5L * df * log_rho + (0.5L * std::log(x) - log_sqrt_two_pi) + log_scale;
   return ScaledValue{-0.5L * v_square.high, rest, series};
 }
 

@@ -70,7 +70,7 @@ long double chi_drop(long double a, const ExpPoint& p) {
   const long double y = 2 * p.x;
   if (std::fabs(y) < 1) {
     // h(y) = y² Σ y^k/(k+2)!, k = 0..21
-    constexpr long double inverse_factorials[] = {
+    static constexpr long double inverse_factorials[] = {
         5.0e-1L,
         1.66666666666666666666666666666666667e-1L,
         4.16666666666666666666666666666666667e-2L,

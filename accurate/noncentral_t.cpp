@@ -1,9 +1,8 @@
 // Tails, their logarithms and the density: the Poisson-mixture series (poisson_series.hpp) where it
 // keeps full accuracy; for the far left tail (t < 0 < δ in the lower tail), where that series'
 // terms cancel, the expansion in the chi-square variable's moments (moment_series.hpp) for large df
-// and t² small against df, else the series of Hermite integrals (hermite_series.hpp) for whole and
-// half-whole df where its terms fall fast; all of them fast. The quadrature of integrals.hpp takes
-// everything else.
+// and t² small against df, else the series of Hermite integrals (hermite_series.hpp) where its terms
+// fall fast enough; all of them fast. The quadrature of integrals.hpp takes everything else.
 #include "accurate/noncentral_t.hpp"
 
 #include "accurate/hermite_series.hpp"

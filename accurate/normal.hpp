@@ -69,4 +69,8 @@ Sum2 log_normal_density(long double head, long double tail);
 // 0.005 <= a <= 20): within 7.2e-19 absolute below a = 8, 4.7e-20 above.
 long double log_gamma_stirling_remainder(long double a);
 
+// The same at a = twice_a/2, twice_a >= 1, from a table below a = 30 (its arguments' rounding and
+// lgammal's spared).
+long double log_gamma_stirling_remainder_at_half(long twice_a);
+
 }  // namespace nct::accurate::detail

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 namespace nct::accurate::detail {
@@ -17,10 +18,12 @@ namespace {
 constexpr long double max_noncentrality = 40.0L;
 constexpr long double min_df = 5.0e-2L;
 constexpr long double max_df = 1.0e12L;
-constexpr long double min_abs_t = 1.0e-8L;
+constexpr long double min_abs_t = 1.0e-2400L;  // t² stays a normal long double
 constexpr long double max_abs_t = 1.0e8L;
 constexpr long double min_value = 1.0e-40L;
 constexpr long double max_cancellation = 8;
+// The size of the exponents at the mode up to which their rounding counts as one unit (terms of 1e-20)
+constexpr long double reference_exponent = 46;
 constexpr long double log_max_cancellation = 2.07944154167983592825169636437452970L;  // ln 8
 // Φ(-z) = min_value at z = min_value_quantile
 constexpr long double min_value_quantile = 13.3109213714251708900295009567012250L;
@@ -53,16 +56,23 @@ constexpr std::array<long double, 25> odd_reciprocals{
 
 // g(z) = z - ln(1+z) >= 0 for z > -1, given z and 1+z each to full relative accuracy; with
 // w = z/(2+z), |w| <= 1/3 on -1/2 <= z <= 1: g = 2w²/(1-w) - 2w³ Σ w^(2n)/(2n+3), free of the
-// cancellation of z - ln(1+z) near 0.
+// cancellation of z - ln(1+z) near 0. The sum (at least 1/3) is taken forward until its terms fall
+// below 2^-70: at most 21 terms, few for small w.
 long double excess_log(long double z, long double one_plus_z) {
   if (z < -0.5L || z > 1) {
     return z - std::log(one_plus_z);
   }
   const long double w = z / (2 + z);
   const long double w2 = w * w;
-  long double series = 0;
-  for (auto it = odd_reciprocals.rbegin(); it != odd_reciprocals.rend(); ++it) {
-    series = series * w2 + *it;
+  long double series = odd_reciprocals[0];
+  long double power = 1;
+  for (std::size_t n = 1; n < odd_reciprocals.size(); ++n) {
+    power *= w2;
+    const long double term = power * odd_reciprocals[n];
+    series += term;
+    if (term <= negligible) {
+      break;
+    }
   }
   return 2 * w2 / (1 - w) - 2 * w * w2 * series;
 }
@@ -102,22 +112,28 @@ long double first_denominator(long double a, long double b, const Sum2& numerato
   return (difference.head + (difference.tail + rest)) / ((a + 1) * denominator);
 }
 
-// The continued fraction of I_x(a, b) = front/a · fraction (modified Lentz), given its first
-// denominator 1 - (a+b) x/(a+1); NaN where it has not converged after max_fraction_terms.
+// The continued fraction of I_x(a, b) = front/a · fraction, 1/(1 + d1/(1 + d2/(1 + ...))) with
+// d_2m = m (b-m) x/((a+2m-1)(a+2m)) and d_2m+1 = -(a+m)(a+b+m) x/((a+2m)(a+2m+1)), given its first
+// denominator 1 + d1. Taken as its even part 1/(1 + d1 - d1 d2/(1 + d2 + d3 - d3 d4/(1 + d4 + d5 - ...)))
+// (Lorentzen & Waadeland, Continued Fractions, 2nd ed., §1.4), whose m-th approximant is the original's
+// 2m-th: half the divisions of the modified Lentz method. NaN where it has not converged after
+// max_fraction_terms.
 long double beta_fraction(long double a, long double b, long double x, long double first) {
   const auto guard = [](long double value) { return std::fabs(value) < tiny ? tiny : value; };
-  long double c = 1;
+  // the modified Lentz method's state after 1/first, started from a tiny value in place of 0
+  long double c = 1 / tiny;
   long double d = 1 / guard(first);
   long double h = d;
+  long double odd = -(a + b) * x / (a + 1);  // d_(2m-1)
   for (int m = 1; m <= max_fraction_terms; ++m) {
     const long double m2 = 2.0L * m;
-    const long double even = m * (b - m) * x / ((a - 1 + m2) * (a + m2));
-    d = 1 / guard(1 + even * d);
-    c = guard(1 + even / c);
-    h *= d * c;
-    const long double odd = -(a + m) * (a + b + m) * x / ((a + m2) * (a + 1 + m2));
-    d = 1 / guard(1 + odd * d);
-    c = guard(1 + odd / c);
+    const long double inverse = x / ((a - 1 + m2) * (a + m2) * (a + 1 + m2));
+    const long double even = m * (b - m) * (a + 1 + m2) * inverse;
+    const long double numerator = -odd * even;
+    odd = -(a + m) * (a + b + m) * (a - 1 + m2) * inverse;
+    const long double denominator = 1 + even + odd;
+    d = 1 / guard(denominator + numerator * d);
+    c = guard(denominator + numerator / c);
     const long double factor = d * c;
     h *= factor;
     if (std::fabs(factor - 1) <= fraction_tolerance) {
@@ -135,22 +151,24 @@ long double beta_fraction(long double a, long double b, long double x, long doub
 struct BetaAtMode {
   long double value;
   long double step;   // x^a (1-x)^b / (a B(a, b)) = I_x(a, b) - I_x(a+1, b)
-  long double first;  // the fraction's first denominator
+  long double first;       // the fraction's first denominator
+  long double log_front;   // ln(x^a (1-x)^b / B(a, b))
 };
 
 BetaAtMode beta_at(const BetaPoint& p, long double a, long double b, bool complement, long double remainder_a,
                    long double remainder_b) {
-  const long double front = std::exp(log_beta_front(p, a, b, remainder_a, remainder_b));
+  const long double log_front = log_beta_front(p, a, b, remainder_a, remainder_b);
+  const long double front = std::exp(log_front);
   const Sum2 t_square{p.t_square, p.t_square_tail};
   const Sum2 df{p.df, 0};
   if (p.x < (a + 1) / (a + b + 2)) {
     const long double first = first_denominator(a, b, t_square, df, p.denominator);
     const long double direct = front / a * beta_fraction(a, b, p.x, first);
-    return {complement ? 1 - direct : direct, front / a, first};
+    return {complement ? 1 - direct : direct, front / a, first, log_front};
   }
   const long double first = first_denominator(b, a, df, t_square, p.denominator);
   const long double other = front / b * beta_fraction(b, a, p.y, first);
-  return {complement ? other : 1 - other, front / a, first};
+  return {complement ? other : 1 - other, front / a, first, log_front};
 }
 
 // ln of e^(-λ) λ^k / Γ(k + 1 + shift) · λ^shift, shift 0 (Poisson) or ½, without large log-gammas,
@@ -170,14 +188,17 @@ long double log_weight(long double lambda, long double log_lambda, long double k
 
 // Both tails from the normal approximation of Abramowitz & Stegun 26.7.10,
 // P(T <= t) ≈ Φ((t (1 - 1/(4 df)) - v) / √(1 + t²/(2 df))), for df >= 1: the arguments of Φ for
-// P(T <= u; v) and for P(T > -u; v), which for u < 0 < v is the terms' absolute sum (the same series
-// with the sign of the odd terms turned).
+// P(T <= u; v) and for P(T > -u; v). For u < 0 < v the terms' absolute sum is P(T > -u; v) in the
+// complement form and P(T <= -u; v) in the difference form (see poisson_mixture_lower_tail).
 struct NormalApproximation {
   long double value_argument;
-  long double absolute_sum_argument;
-  // ln(P(T > -u; v)/P(T <= u; v)), the cancellation of the terms for u < 0 < v
+  long double complement_sum_argument;
+  // For u < 0 < v: whether the difference form's terms cancel less than the complement form's
+  bool difference_form_better() const { return complement_sum_argument > 0; }
+  // ln(absolute sum/P(T <= u; v)) of the better form, for u < 0 < v
   long double log_cancellation() const {
-    return log_normal_cdf(absolute_sum_argument, 0, false).log_cdf() - log_normal_cdf(value_argument, 0, false).log_cdf();
+    return log_normal_cdf(-std::fabs(complement_sum_argument), 0, false).log_cdf() -
+           log_normal_cdf(value_argument, 0, false).log_cdf();
   }
 };
 
@@ -192,7 +213,7 @@ NormalApproximation normal_approximation(long double u, long double v, long doub
 // max_cancellation. For u < 0 < v, P(T <= u) <= Φ(-v) (T < 0 needs Z + v < 0). Beyond that bound, both
 // tails from the normal approximation, with margins of 1e4 and 1e2. A screen only: where it errs, the
 // series computes and declines as before, or the quadrature takes a point the series could have taken.
-bool series_would_decline(long double u, long double v, long double df) {
+bool series_would_decline(long double u, long double v, long double df, const NormalApproximation& approximation) {
   // Φ(-z) = min_value/1e4 at z = screen_quantile
   constexpr long double screen_quantile = 13.9822719291476278245383091799656648L;
   constexpr long double log_cancellation_bound = 6.68461172766792970554468810513788920L;  // ln(8 · 1e2)
@@ -202,11 +223,24 @@ bool series_would_decline(long double u, long double v, long double df) {
   if (df < 1) {
     return false;
   }
-  const NormalApproximation approximation = normal_approximation(u, v, df);
   if (approximation.value_argument < -screen_quantile) {
     return true;
   }
   return u < 0 && v > 0 && approximation.log_cancellation() > log_cancellation_bound;
+}
+
+// The three forms of the sum (see poisson_series.hpp): for u >= 0 the direct one; for u < 0 < v the
+// difference form where its terms cancel less, P(T <= -u; v) < 1/2 (by the normal approximation for
+// df >= 1; below, where that does not hold, for |u| < v), else the complement form, whose terms do not
+// alternate for v <= 0.
+enum class SeriesForm { direct, difference, complement };
+
+SeriesForm series_form(long double u, long double v, long double df, const NormalApproximation& approximation) {
+  if (u >= 0) {
+    return SeriesForm::direct;
+  }
+  const bool difference = v > 0 && (df >= 1 ? approximation.difference_form_better() : -u < v);
+  return difference ? SeriesForm::difference : SeriesForm::complement;
 }
 
 }  // namespace
@@ -216,7 +250,9 @@ bool poisson_mixture_likely_declines(long double u, long double v, long double d
     return false;
   }
   if (df < 1) {
-    return v >= 2;
+    // the difference form keeps P(T <= u) = Φ(-v) - P(u < T <= 0) while P(u < T <= 0) ≈ f(0) |u|,
+    // below φ(v) |u|, stays clearly below Φ(-v) ≈ φ(v)/v
+    return v >= 2 && -u * v >= 1;
   }
   return v > min_value_quantile || normal_approximation(u, v, df).log_cancellation() > log_max_cancellation;
 }
@@ -224,12 +260,16 @@ bool poisson_mixture_likely_declines(long double u, long double v, long double d
 std::optional<long double> poisson_mixture_lower_tail(long double u, long double v, long double df) {
   const long double abs_t = std::fabs(u);
   if (!(std::fabs(v) <= max_noncentrality && df >= min_df && df <= max_df && abs_t >= min_abs_t &&
-        abs_t <= max_abs_t) ||
-      series_would_decline(u, v, df)) {
+        abs_t <= max_abs_t)) {
     return std::nullopt;
   }
-  const bool upper_form = u < 0;  // P(T > |u|; -v)
-  const long double sign = (upper_form ? -1 : 1) * (v > 0 ? 1 : (v < 0 ? -1 : 0));
+  const NormalApproximation approximation = normal_approximation(u, v, df);
+  if (series_would_decline(u, v, df, approximation)) {
+    return std::nullopt;
+  }
+  const SeriesForm form = series_form(u, v, df, approximation);
+  const bool complement = form == SeriesForm::complement;
+  const long double sign = (u < 0 ? -1 : 1) * (v > 0 ? 1 : (v < 0 ? -1 : 0));
   const TwoProduct square = two_product(abs_t, abs_t);
   const long double denominator = square.high + df;
   const BetaPoint point{df, square.high / denominator, df / denominator, square.high, square.low, denominator};
@@ -240,21 +280,22 @@ std::optional<long double> poisson_mixture_lower_tail(long double u, long double
   // the terms at the mode: P_k A(k+½) and W_k A(k+1), A = I_x or its complement; Stirling's
   // remainders shared between the beta functions and the weights
   const long double remainder_b = log_gamma_stirling_remainder(b);
-  const long double remainder_whole = log_gamma_stirling_remainder(mode + 1);
+  const long twice_mode = 2 * static_cast<long>(mode);
+  const long double remainder_whole = log_gamma_stirling_remainder_at_half(twice_mode + 2);
   const BetaAtMode half =
-      beta_at(point, mode + 0.5L, b, upper_form, log_gamma_stirling_remainder(mode + 0.5L), remainder_b);
-  const BetaAtMode whole = beta_at(point, mode + 1, b, upper_form, remainder_whole, remainder_b);
+      beta_at(point, mode + 0.5L, b, complement, log_gamma_stirling_remainder_at_half(twice_mode + 1), remainder_b);
+  const BetaAtMode whole = beta_at(point, mode + 1, b, complement, remainder_whole, remainder_b);
   const bool near_switch =
       b >= large_b && (std::fabs(half.first) < min_first_denominator || std::fabs(whole.first) < min_first_denominator);
   if (near_switch || !std::isfinite(half.value) || !std::isfinite(whole.value)) {
     return std::nullopt;
   }
   const long double log_lambda = lambda == 0 ? 0 : std::log(lambda);
-  const long double poisson_mode = std::exp(log_weight(lambda, log_lambda, mode, 0, remainder_whole));
-  const long double odd_mode =
-      lambda == 0 ? 0
-                  : std::exp(log_weight(lambda, log_lambda, mode, 0.5L, log_gamma_stirling_remainder(mode + 1.5L)));
-  const long double step_sign = upper_form ? 1 : -1;  // A(a+1) = A(a) + step_sign · step(a)
+  const long double log_poisson_mode = log_weight(lambda, log_lambda, mode, 0, remainder_whole);
+  const long double poisson_mode = std::exp(log_poisson_mode);
+  const long double remainder_odd = log_gamma_stirling_remainder_at_half(twice_mode + 3);
+  const long double odd_mode = lambda == 0 ? 0 : std::exp(log_weight(lambda, log_lambda, mode, 0.5L, remainder_odd));
+  const long double step_sign = complement ? 1 : -1;  // A(a+1) = A(a) + step_sign · step(a)
 
   // The terms' state at one j: the two Poisson-type weights and the two beta values with their steps.
   struct Terms {
@@ -318,12 +359,22 @@ std::optional<long double> poisson_mixture_lower_tail(long double u, long double
   }
   long double value = 0.5L * sum;
   long double abs_value = 0.5L * abs_sum;
-  if (!upper_form) {
+  if (!complement) {
     const ScaledNormalCdf cdf = scaled_normal_cdf(-v, 0);
     const long double normal =
         cdf.quadratic == 0 ? cdf.factor : std::exp(cdf.quadratic) * (std::exp(cdf.rest) * cdf.factor);
-    value += normal;
-    abs_value += normal;
+    if (form == SeriesForm::direct) {
+      value += normal;
+      abs_value += normal;
+    } else {
+      // Φ(-v) less the sum: where the terms that matter lie far below the mode (small x), the mode's
+      // exponents are large and their rounding, |exponent| ulps, is carried into every term. Beyond
+      // reference_exponent it counts as that many more units of cancellation.
+      const long double exponent = std::fmax(std::fabs(half.log_front), std::fabs(whole.log_front)) +
+                                   std::fabs(log_poisson_mode);
+      value = normal - value;
+      abs_value = normal + abs_value * std::fmax(1.0L, exponent / reference_exponent);
+    }
   }
   if (!(value >= min_value && abs_value <= max_cancellation * value)) {
     return std::nullopt;

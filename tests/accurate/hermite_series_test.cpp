@@ -2,8 +2,9 @@
 // digits (the same series with mpmath's parabolic cylinder functions, and the quadrature of
 // scripts/make-accurate-reference.py; they agree to 1e-46): whole df odd and even, df = 1, half-whole
 // df on both sides of the chain's bottom order (df = 1/2 and 3/2), a small y (the longest downward
-// pass), a large y for the Bessel-function start, and a tail far below the double range. Then the
-// points it must leave to the quadrature.
+// pass), a large y for the Bessel-function start, a tail far below the double range, and df neither
+// whole nor half-whole (normalised by a quadrature at an order in [12, 14)) below, at and above that
+// order, both ways. Then the points it must leave to the quadrature.
 #include "accurate/hermite_series.hpp"
 
 #include "accurate_checks.hpp"
@@ -39,7 +40,16 @@ INSTANTIATE_TEST_SUITE_P(
                     LogTailCase{"df_twenty_and_a_half", -1, 20.5L, 8, -42.6235708401582449923703342186L},
                     LogTailCase{"small_y_long_pass", -3, 2, 0.5L, -3.8779182572682304077240813869L},
                     LogTailCase{"half_whole_df_large_y", -10, 2.5L, 30, -467.233382830427313568204439245L},
-                    LogTailCase{"tail_near_1e_minus_2196", -10, 10, 100, -5056.24469145083914784943130747L}),
+                    LogTailCase{"tail_near_1e_minus_2196", -10, 10, 100, -5056.24469145083914784943130747L},
+                    LogTailCase{"real_df_below_the_normalising_order", -3, 2.3L, 8, -41.347136229141397931594082001L},
+                    LogTailCase{"real_df_at_the_normalising_order", -2, 13.1L, 5, -24.3331348145095489742805887948L},
+                    LogTailCase{"real_df_above_the_normalising_order", -1, 40.7L, 3, -10.2341172950071992384510672323L},
+                    LogTailCase{"real_df_below_one_small_y", -0.08L, 0.92L, 2.9L, -6.47490040756282174729342399408L},
+                    LogTailCase{"real_df_large_y", -10, 7.3L, 30, -484.805886875924225604392261063L},
+                    LogTailCase{"real_df_upward_below_the_normalising_order", -3, 2.3L, 0.5L,
+                                -4.08346162688813639288113774949L},
+                    LogTailCase{"real_df_upward_above_the_normalising_order", -30, 25.7L, 0.3L,
+                                -50.1333275075616562857759917267L}),
     nct::test::case_name<LogTailCase>);
 
 class HermiteSeriesDeclinesTest : public testing::TestWithParam<ParameterPoint> {};
@@ -51,8 +61,7 @@ TEST_P(HermiteSeriesDeclinesTest, LeavesThePointToTheQuadrature) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outside, HermiteSeriesDeclinesTest,
-    testing::Values(ParameterPoint{"df_neither_whole_nor_half_whole", -3, 2.3L, 8},
-                    ParameterPoint{"positive_t", 3, 10, 8}, ParameterPoint{"zero_delta", -3, 10, 0},
+    testing::Values(ParameterPoint{"positive_t", 3, 10, 8}, ParameterPoint{"zero_delta", -3, 10, 0},
                     ParameterPoint{"t_far_below_sqrt_df", -1, 1000, 3}, ParameterPoint{"df_above_10000", -300, 12000, 3},
                     ParameterPoint{"t_beyond_1e100", -1e101L, 10, 3}),
     nct::test::case_name<ParameterPoint>);
