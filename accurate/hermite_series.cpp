@@ -99,6 +99,9 @@ struct WeightedIntegral {
 WeightedIntegral weighted_integral(long double n, long double y) {
   constexpr long double step_in_widths = 0.4L;
   constexpr long double log_smallest_node = -52;
+  // a bound only: a side needs about 70 nodes at most (|d| up to (52 + n + 1)/(n + 1), steps of at least
+  // 0.4/√(2(n + 1)))
+  constexpr int max_nodes_per_side = 1000;
   const long double n1 = n + 1;
   const long double peak = 2 * n1 / (y + std::sqrt(y * y + 4 * n1));  // s*
   const long double p = y * peak;
@@ -112,7 +115,7 @@ WeightedIntegral weighted_integral(long double n, long double y) {
   for (const long double side : {1.0L, -1.0L}) {
     const long double growth = std::expm1(side * step);
     long double minus_one = 0;  // e^d - 1
-    for (int k = 1; k < 1000; ++k) {
+    for (int k = 1; k < max_nodes_per_side; ++k) {
       minus_one += growth * (1 + minus_one);
       const long double d = side * k * step;
       const long double log_node =
@@ -389,11 +392,11 @@ std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double 
     return std::nullopt;
   }
 
-  // Two ways. Upward from the chain's bottom, where h is known, the recurrence's rounding grows as
-  // its dominant solution does, by at most e^(2y√m) at order m; weighted by the terms (at most ρ^k)
-  // that growth peaks at `amplification` below, and where it is small the series is summed upward.
-  // Elsewhere downward (Miller), from far enough up that the starting ratio's error has died out by
-  // the last order kept (the damping above); the known ratio h_(bottom+1)/h_bottom checks it.
+  // Two ways. Upward from the chain's bottom, where h is known (or from the normalising order), the
+  // recurrence's rounding grows as its dominant solution does, by at most e^(2y√m) at order m; weighted
+  // by the terms (at most ρ^k) that growth peaks at `amplification` below, and where it is small the
+  // series is summed upward. Elsewhere downward (Miller), from far enough up that the starting ratio's
+  // error has died out (start_root); the known ratio h_(n+1)/h_n at the normalising order checks it.
   const long double log_rho = -std::log1p(t_square / df);  // ln ρ, free of ρ's rounding
   const long double peak_root = -2 * y / log_rho;  // √m where ρ^k e^(2y√m) peaks, m = df + 2k
   const long double log_amplification =
