@@ -1,8 +1,8 @@
 // Time per evaluation on a fixed grid of the calculator's noncentral_t_probability and of the accurate
 // lower tail, beside Boost.Math's noncentral t cdf in long double and in double on the same points;
-// over the whole grid and per delta band. Then the accurate lower-tail quantile at p = P(T <= t) of
-// each grid point, beside the accurate lower tail on the same points: their ratio is the quantile's
-// cost in tail evaluations. After the runs, tables give the ratios (the median run's, with
+// over the whole grid, per delta band, and on 2,000 points off the grid. Then the accurate lower-tail
+// quantile at p = P(T <= t) of each grid point, beside the accurate lower tail on the same points:
+// their ratio is the quantile's cost in tail evaluations. After the runs, tables give the ratios (the median run's, with
 // --benchmark_repetitions).
 //   build/bench/nct_benchmark [--benchmark_repetitions=N ...]
 #include "accurate/noncentral_t.hpp"
@@ -128,6 +128,8 @@ int main(int argc, char** argv) {
     bands.push_back(band_name(delta));
     register_benchmarks(bands.back(), nct::grids::grid_points(false, delta));
   }
+  bands.emplace_back("off_grid");
+  register_benchmarks(bands.back(), nct::grids::off_grid_points());
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
