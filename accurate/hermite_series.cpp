@@ -88,7 +88,6 @@ KnownPair half_chain_start(long double y) {
 // 75 of them (Trefethen & Weideman 2014, SIAM Review 56(3)). Against mpmath (n 12 to 13.9, y 1e-3 to
 // 40): ln G within 1.8e-18, h_(n+1)/h_n within 4e-19. The same nodes give h_(n+1)/h_n, the check.
 constexpr long double lowest_normalising_order = 12;
-constexpr long double log_two = 0.693147180559945309417232121458176568L;
 
 struct WeightedIntegral {
   long double log_scale;  // G_n = exp(log_scale) · factor
@@ -109,7 +108,8 @@ WeightedIntegral weighted_integral(long double n, long double y) {
   const long double residual = n1 - p - q;  // the peak's rounding
   const long double step = step_in_widths / std::sqrt(p + 2 * q);
   int sign = 0;
-  const long double log_scale = n1 * std::log(peak) - p - 0.5L * q - 0.5L * n * log_two - ::lgammal_r(0.5L * n + 1, &sign);
+  const long double log_scale =
+      n1 * std::log(peak) - p - 0.5L * q - 0.5L * n * log_two - ::lgammal_r(0.5L * n + 1, &sign);
   long double total = 1;   // Σ of e^(ℓ(d)) over the nodes, the peak's 1 first
   long double moment = 1;  // Σ of e^(ℓ(d)) e^d
   for (const long double side : {1.0L, -1.0L}) {
@@ -317,6 +317,54 @@ std::optional<long double> downward_series(const KnownPair& known, long double y
   return pass.sum / pass.f * known.value * constant;
 }
 
+// Where the chain has no known bottom, upward from the normalising order n = df + 2 normalising_k,
+// normalised by G_n (integral) but for its exp(log_scale). q and ω relative to their values at n, ω
+// with ρ^((m-df)/2) from df up; below n, down to df where df < n, q_(m-1) = (q_(m+1) + y q_m)/m (the
+// recurrence's stable way) and ω(m) = ω(m+2) (m+2)/ρ.
+std::optional<long double> normalised_upward_series(const WeightedIntegral& integral, long normalising_k,
+                                                    long double y, long double rho, long double log_rho,
+                                                    long double df) {
+  const long double normalising_order = df + 2 * static_cast<long double>(normalising_k);
+  const long double q_next = (normalising_order + 1) * integral.ratio;
+  const long double weight = normalising_k > 0 ? std::exp(static_cast<long double>(normalising_k) * log_rho) : 1;
+  long double lower_terms = 0;
+  long double q = 1;
+  long double q_above = q_next;
+  long double lower_weight = weight;
+  for (long k = normalising_k - 1; k >= 0; --k) {
+    const long double m = df + 2 * static_cast<long double>(k);
+    const long double q_middle = (q_above + y * q) / (m + 2);  // q_(m+1)
+    q_above = q_middle;
+    q = (q + y * q_middle) / (m + 1);  // q_m
+    lower_weight *= (m + 2) / rho;
+    lower_terms += lower_weight * q;
+  }
+  const std::optional<long double> sum = upward_sum(normalising_order, 1, q_next, weight, y, rho, df);
+  if (!sum) {
+    return std::nullopt;
+  }
+  return (lower_terms + *sum) * integral.factor;
+}
+
+// Where the chain has no known bottom, downward from df + 2 start_k to the normalising order
+// n = df + 2 normalising_k, or to df with n kept on the way, normalised by G_n (integral) but for its
+// exp(log_scale) and checked against its h_(n+1)/h_n; nothing where the check fails.
+std::optional<long double> normalised_downward_series(const WeightedIntegral& integral, long normalising_k,
+                                                      long double y, long double rho, long double df, long start_k) {
+  const DownwardPass pass = normalising_k <= 0 ? downward_pass(y, rho, df, start_k, 2 * normalising_k, std::nullopt)
+                                               : downward_pass(y, rho, df, start_k, 0, normalising_k);
+  if (!pass.checks(integral.ratio)) {
+    return std::nullopt;
+  }
+  // K(b)/K(n): 1 where the pass weighed the orders down to n below df, else 1/Π (m+1), m = df,
+  // df + 2, ..., n - 2
+  long double weight_ratio = 1;
+  for (long k = 0; k < normalising_k; ++k) {
+    weight_ratio /= df + 2 * static_cast<long double>(k) + 1;
+  }
+  return pass.sum / pass.f * integral.factor * weight_ratio;
+}
+
 // The size of the terms: ln(term at order m / term at order df), m = df + 2k, with the ratio
 // ρ (m+1) r_(m+1) r_(m+2) ≈ ρ exp(-2 asinh(y/(2√m))) (from ratio_estimate) summed as an integral:
 // F(m) = (m - df)/2 ln ρ - (G(m) - G(df)), G(m) = m asinh(a/√m) + a √(m + a²), a = y/2, F' = ½ ln ρ -
@@ -416,36 +464,20 @@ std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double 
   const long double normalising_order = df + 2 * static_cast<long double>(normalising_k);
   long double series = 0;
   long double log_scale = 0;  // of the normalisation
+  const auto known_pair = [&] { return whole ? whole_chain_start(y) : half_chain_start(y); };
   if (upward && known_bottom) {
-    const std::optional<long double> sum = upward_series(whole ? whole_chain_start(y) : half_chain_start(y), y, rho, df);
+    const std::optional<long double> sum = upward_series(known_pair(), y, rho, df);
     if (!sum) {
       return std::nullopt;
     }
     series = *sum;
   } else if (upward) {
-    // from n with q and ω relative to their values there, ω with ρ^((m-df)/2) from df up; below n, down
-    // to df where df < n, q_(m-1) = (q_(m+1) + y q_m)/m (the recurrence's stable way) and
-    // ω(m) = ω(m+2) (m+2)/ρ
     const WeightedIntegral integral = weighted_integral(normalising_order, y);
-    const long double q_next = (normalising_order + 1) * integral.ratio;
-    const long double weight = normalising_k > 0 ? std::exp(static_cast<long double>(normalising_k) * log_rho) : 1;
-    long double lower_terms = 0;
-    long double q = 1;
-    long double q_above = q_next;
-    long double lower_weight = weight;
-    for (long k = normalising_k - 1; k >= 0; --k) {
-      const long double m = df + 2 * static_cast<long double>(k);
-      const long double q_middle = (q_above + y * q) / (m + 2);  // q_(m+1)
-      q_above = q_middle;
-      q = (q + y * q_middle) / (m + 1);  // q_m
-      lower_weight *= (m + 2) / rho;
-      lower_terms += lower_weight * q;
-    }
-    const std::optional<long double> sum = upward_sum(normalising_order, 1, q_next, weight, y, rho, df);
+    const std::optional<long double> sum = normalised_upward_series(integral, normalising_k, y, rho, log_rho, df);
     if (!sum) {
       return std::nullopt;
     }
-    series = (lower_terms + *sum) * integral.factor;
+    series = *sum;
     log_scale = integral.log_scale;
   } else {
     const TermSizes sizes{df, log_rho, y};
@@ -456,28 +488,18 @@ std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double 
     // the start df + 2 start_k, above the normalising order too
     const long start_k = std::max(std::lround(std::ceil(0.5L * (root * root - df))), normalising_k + 2);
     if (known_bottom) {
-      const std::optional<long double> sum =
-          downward_series(whole ? whole_chain_start(y) : half_chain_start(y), y, rho, df, start_k);
+      const std::optional<long double> sum = downward_series(known_pair(), y, rho, df, start_k);
       if (!sum) {
         return std::nullopt;
       }
       series = *sum;
     } else {
       const WeightedIntegral integral = weighted_integral(normalising_order, y);
-      // down to n, or to df with n kept on the way
-      const DownwardPass pass =
-          normalising_k <= 0 ? downward_pass(y, rho, df, start_k, 2 * normalising_k, std::nullopt)
-                             : downward_pass(y, rho, df, start_k, 0, normalising_k);
-      if (!pass.checks(integral.ratio)) {
+      const std::optional<long double> sum = normalised_downward_series(integral, normalising_k, y, rho, df, start_k);
+      if (!sum) {
         return std::nullopt;
       }
-      // K(b)/K(n): 1 where the pass weighed the orders down to n below df, else 1/Π (m+1), m = df,
-      // df + 2, ..., n - 2
-      long double weight_ratio = 1;
-      for (long k = 0; k < normalising_k; ++k) {
-        weight_ratio /= df + 2 * static_cast<long double>(k) + 1;
-      }
-      series = pass.sum / pass.f * integral.factor * weight_ratio;
+      series = *sum;
       log_scale = integral.log_scale;
     }
   }

@@ -19,7 +19,6 @@
 namespace nct::accurate::detail {
 namespace {
 
-constexpr long double log_two = 0.693147180559945309417232121458176568L;
 constexpr long double first_step = 0.5L;
 constexpr int max_levels = 8;
 constexpr int max_nodes_per_side = 4000;
