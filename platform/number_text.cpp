@@ -45,13 +45,34 @@ std::size_t take_digits(std::string_view& text, std::string& out) {
   return count;
 }
 
+// What may stand before and after a number: the space, and what else a paste brings along unseen,
+// in UTF-8: tab, line feed, carriage return, no-break space U+00A0, ideographic space U+3000.
+constexpr std::array<std::string_view, 6> blanks = {" ", "\t", "\n", "\r", "\xC2\xA0", "\xE3\x80\x80"};
+
+// `text` without the blanks at its two ends.
+std::string_view without_surrounding_blanks(std::string_view text) {
+  for (bool trimmed = true; trimmed;) {
+    trimmed = false;
+    for (const std::string_view blank : blanks) {
+      if (text.starts_with(blank)) {
+        text.remove_prefix(blank.size());
+        trimmed = true;
+      }
+      if (text.ends_with(blank)) {
+        text.remove_suffix(blank.size());
+        trimmed = true;
+      }
+    }
+  }
+  return text;
+}
+
 // Rewrites an accepted text in the C locale's form ("-12.5e3"); nothing when the shape is wrong.
 std::optional<std::string> canonical_form(std::string_view text, std::string_view separator) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) {
+  text = without_surrounding_blanks(text);
+  if (text.empty()) {
     return std::nullopt;
   }
-  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
 
   std::string canonical;
   if (text.front() == '+' || text.front() == '-') {

@@ -29,9 +29,11 @@ class ScopedDecimalSeparator {
   const std::string* enclosing_;
 };
 
-// Converts a typed number. Accepted: spaces around it, an optional "+" or "-", decimal digits with at
-// most one `separator` (at least one digit in all), and optionally "E" or "e" with an optional sign and
-// at least one digit. A value too large for long double fails; one too small becomes a denormal or zero.
+// Converts a typed number. Accepted: blanks around it (spaces, tabs, line feeds, carriage returns,
+// no-break spaces U+00A0 and ideographic spaces U+3000, in UTF-8), an optional "+" or "-", decimal
+// digits with at most one `separator` (at least one digit in all), and optionally "E" or "e" with an
+// optional sign and at least one digit. A blank inside the number fails. A value too large for long
+// double fails; one too small becomes a denormal or zero.
 std::optional<long double> text_to_number(std::string_view text,
                                           std::string_view separator = decimal_separator());
 

@@ -64,8 +64,27 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"1e", ".", fails}, ParseCase{"e5", ".", fails}, ParseCase{"1e+", ".", fails},
                       ParseCase{"1e2.5", ".", fails}, ParseCase{"0x10", ".", fails},
                       ParseCase{"inf", ".", fails}, ParseCase{"nan", ".", fails},
-                      ParseCase{"\t3", ".", fails}, ParseCase{"3\n", ".", fails},
                       ParseCase{"３", ".", fails}),
+    parse_case_name);
+
+// Tab, line feed, carriage return, no-break space and ideographic space (UTF-8) count as spaces around a
+// number, in any mix and number; inside it, or alone, they fail as a space does.
+INSTANTIATE_TEST_SUITE_P(
+    Blanks, TextToNumber,
+    ::testing::Values(ParseCase{"\t3", ".", 3}, ParseCase{"3\n", ".", 3}, ParseCase{"3.0\r\n", ".", 3},
+                      ParseCase{"\r-2.5\t", ".", -2.5L}, ParseCase{"\xC2\xA0" "1e3", ".", 1000},
+                      ParseCase{"1e3" "\xC2\xA0", ".", 1000}, ParseCase{"\xE3\x80\x80" "7\xE3\x80\x80", ".", 7},
+                      ParseCase{" \t\xE3\x80\x80\xC2\xA0 +4 \r\n\t ", ".", 4},
+                      ParseCase{"\n1,5\n", ",", 1.5L}, ParseCase{"3\t0", ".", fails}, ParseCase{"3.\n0", ".", fails},
+                      ParseCase{"-\xC2\xA0" "2", ".", fails}, ParseCase{"1e\xE3\x80\x80" "3", ".", fails},
+                      ParseCase{"1\xE3\x80\x80" "000", ".", fails}, ParseCase{"\t\r\n", ".", fails},
+                      ParseCase{"\xC2\xA0\xE3\x80\x80", ".", fails},
+                      // A lone byte of a blank's encoding is no blank.
+                      ParseCase{"3\xA0", ".", fails}, ParseCase{"\xC2" "3", ".", fails},
+                      ParseCase{"3\xE3\x80", ".", fails},
+                      // Other invisible characters stay errors: vertical tab, form feed, zero-width space.
+                      ParseCase{"3\v", ".", fails}, ParseCase{"\f3", ".", fails},
+                      ParseCase{"\xE2\x80\x8B" "3", ".", fails}),
     parse_case_name);
 
 INSTANTIATE_TEST_SUITE_P(Comma, TextToNumber,
