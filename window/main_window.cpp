@@ -6,17 +6,61 @@
 #include "platform/qt/window_placement.hpp"
 #include "ui_main_window.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QIcon>
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <string>
+
+namespace {
+
+// The widest text the calculator can write into the result field in `field`'s font: a sign, 15
+// significant digits with the decimal separator in force, and an exponent of four digits with its
+// sign (the smallest denormal long double is about 3.6E-4951), every digit the font's widest.
+QString widest_result_text(const QWidget& field) {
+  const QFontMetricsF metrics(field.font(), &field);
+  QChar widest('0');
+  for (const QChar digit : QStringLiteral("123456789")) {
+    if (metrics.horizontalAdvance(digit) > metrics.horizontalAdvance(widest)) {
+      widest = digit;
+    }
+  }
+  const std::string_view separator = nct::platform::decimal_separator();
+  return QString("-") + widest +
+         QString::fromUtf8(separator.data(), static_cast<qsizetype>(separator.size())) + QString(14, widest) +
+         "E-" + QString(4, widest);
+}
+
+// The calculator's icon: the installed one from the icon theme, or else the sizes built into the program.
+QIcon calculator_icon() {
+  QIcon built_in;
+  for (const QFileInfo& file : QDir(":/icons").entryInfoList(QDir::Files)) {
+    built_in.addFile(file.filePath());
+  }
+  return QIcon::fromTheme("io.github.nct_calculator.NctCalculator", built_in);
+}
+
+}  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()) {
   ui_->setupUi(this);
+  setWindowIcon(calculator_icon());
   // Labels size themselves to their captions from their described top-left corner, so no font
   // clips them.
   for (QLabel* label : {ui_->Label1, ui_->Label2, ui_->Label3}) {
     label->resize(label->size().expandedTo(label->sizeHint()));
   }
+  // The result field widens to the right, and the window with it, as far as its font needs to show
+  // the longest result whole; nothing else moves.
+  ensurePolished();
+  ui_->Edit4->ensurePolished();
+  const int widening =
+      std::max(0, ui_->Edit4->width_showing_whole(widest_result_text(*ui_->Edit4)) - ui_->Edit4->width());
+  ui_->Edit4->resize(ui_->Edit4->width() + widening, ui_->Edit4->height());
+  resize(width() + widening, height());
   // The form's geometry is the client area; the window itself opens at 200, 107 on the screen, or
   // as near to it as keeps it on a small or strongly scaled screen.
   move(200, 107);
@@ -52,7 +96,13 @@ void TForm1::set_field_text(nct::request::Field field, const std::string& text) 
   field_edit->setCursorPosition(0);
 }
 
-void TForm1::focus_field(nct::request::Field field) { edit(field)->setFocus(Qt::OtherFocusReason); }
+void TForm1::focus_field(nct::request::Field field) {
+  // The field selects its text on taking the focus; selected here too, since in a window that is not
+  // active yet (a message box has just closed) the focus arrives later, as the window's activation.
+  QLineEdit* field_edit = edit(field);
+  field_edit->setFocus(Qt::OtherFocusReason);
+  field_edit->selectAll();
+}
 
 void TForm1::show_message(std::string_view text) {
   nct::platform::qt::show_modal_message(windowTitle(),

@@ -6,6 +6,8 @@
 
 #include <QClipboard>
 #include <QFontInfo>
+#include <QFontMetricsF>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -13,6 +15,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -27,6 +30,10 @@ struct ShownBox {
   bool centred_on_screen;
   QString text_font_family;
   int text_font_pixels;
+  const QWidget* parent;
+  const QWindow* transient_parent;
+  Qt::WindowFlags flags;
+  Qt::WindowModality modality;
 };
 
 // Closes every modal message box as soon as it is open, recording what it showed.
@@ -48,7 +55,9 @@ class MessageBoxCloser : public QObject {
     const QPoint offset = box->frameGeometry().center() - screen.center();
     const QFontInfo text_font(box->findChild<QLabel*>("qt_msgbox_label")->font());
     boxes.append({box->windowTitle(), box->text(), box->icon(),
-                  std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2, text_font.family(), text_font.pixelSize()});
+                  std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2, text_font.family(), text_font.pixelSize(),
+                  box->parentWidget(), box->windowHandle()->transientParent(), box->windowFlags(),
+                  box->windowModality()});
     QCOMPARE(box->standardButtons(), QMessageBox::Ok);
     box->button(QMessageBox::Ok)->click();
   }
@@ -92,6 +101,19 @@ class MainWindowTest : public QObject {
   void window_lies_inside_the_available_screen();
   void message_boxes_use_the_window_font_data();
   void message_boxes_use_the_window_font();
+  void longest_results_show_whole_data();
+  void longest_results_show_whole();
+  void double_click_selects_the_whole_number_data();
+  void double_click_selects_the_whole_number();
+  void field_taking_the_focus_selects_its_text_data();
+  void field_taking_the_focus_selects_its_text();
+  void typing_after_a_rejected_input_replaces_it_data();
+  void typing_after_a_rejected_input_replaces_it();
+  void pasted_number_with_blanks_around_it_computes_data();
+  void pasted_number_with_blanks_around_it_computes();
+  void message_boxes_stay_above_their_window_data();
+  void message_boxes_stay_above_their_window();
+  void window_shows_the_calculator_icon();
 
  private:
   template <typename T>
@@ -125,7 +147,11 @@ class MainWindowTest : public QObject {
 void MainWindowTest::form_matches_its_description() {
   QCOMPARE(form_->objectName(), QString("Form1"));
   QCOMPARE(form_->windowTitle(), QString("非心ｔ分布確率"));
-  QCOMPARE(form_->size(), QSize(365, 167));
+  // The result field is as described but wider as its font needs (longest_results_show_whole), and
+  // the window wider by as much.
+  const int widening = child<QLineEdit>("Edit4")->width() - 137;
+  QVERIFY(widening >= 0);
+  QCOMPARE(form_->size(), QSize(365 + widening, 167));
   struct Component {
     const char* name;
     QRect geometry;
@@ -143,7 +169,7 @@ void MainWindowTest::form_matches_its_description() {
   const Component edits[] = {{"Edit1", {56, 48, 89, 20}, ""},
                              {"Edit2", {160, 48, 57, 20}, ""},
                              {"Edit3", {240, 48, 57, 20}, ""},
-                             {"Edit4", {184, 104, 137, 20}, "result"}};
+                             {"Edit4", {184, 104, 137 + widening, 20}, "result"}};
   for (const auto& c : edits) {
     auto* edit = child<QLineEdit>(c.name);
     QCOMPARE(edit->geometry(), c.geometry);
@@ -403,6 +429,217 @@ void MainWindowTest::message_boxes_use_the_window_font() {
   const QFontInfo window_font(child<QLabel>("Label2")->font());
   QCOMPARE(closer_->boxes[0].text_font_family, window_font.family());
   QCOMPARE(closer_->boxes[0].text_font_pixels, window_font.pixelSize());
+}
+
+// The longest texts the calculator writes, and for each digit a text of that length made of it alone
+// (so the widest digit of a proportional font is covered). CTest runs this once as it is, once at
+// QT_SCALE_FACTOR=2 and once with a larger font (QT_FONT_DPI=144).
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static)
+void MainWindowTest::longest_results_show_whole_data() {
+  QTest::addColumn<QString>("text");
+  QTest::newRow("two-digit exponent") << "3.42643670598122E-12";
+  QTest::newRow("smallest denormal, negative") << "-3.65589354091503E-4951";
+  QTest::newRow("largest long double, negative") << "-1.18973149535723E4932";
+  QTest::newRow("longest plain") << "-0.000123456789012345";
+  for (char digit = '0'; digit <= '9'; ++digit) {
+    const QString d(digit);
+    QTest::addRow("all %c", digit) << "-" + d + "." + d.repeated(14) + "E-" + d.repeated(4);
+  }
+}
+
+void MainWindowTest::longest_results_show_whole() {
+  QFETCH(QString, text);
+  auto* field = child<QLineEdit>("Edit4");
+  field->clear();
+  field->grab();  // painting places the text in the field
+  const QRect start = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+  form_->set_field_text(nct::request::Field::result, text.toStdString());
+  QCOMPARE(field->text(), text);
+  // With the caret after the last character the field scrolls its text if it does not fit whole.
+  field->setCursorPosition(static_cast<int>(text.size()));
+  field->grab();
+  const QRect end = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+  field->setCursorPosition(0);
+  QCOMPARE(field->inputMethodQuery(Qt::ImCursorRectangle).toRect(), start);  // not scrolled
+  // The text's advance lies between the carets, and the caret after it is as far inside the field's
+  // right edge as the text starts inside its left edge.
+  const qreal advance = QFontMetricsF(field->font(), field).horizontalAdvance(text);
+  const int start_caret = start.center().x();
+  const int end_caret = end.center().x();
+  QVERIFY2(std::abs(end_caret - start_caret - advance) <= 1, qPrintable(QString::number(advance)));
+  QVERIFY2(end_caret <= field->width() - start_caret,
+           qPrintable(QString("caret at %1 in a field %2 wide").arg(end_caret).arg(field->width())));
+}
+
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static)
+void MainWindowTest::double_click_selects_the_whole_number_data() {
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("clicked_character");
+  QTest::addColumn<QString>("selected");
+  QTest::newRow("fraction digits") << "Edit4" << "0.472762909901227" << 6 << "0.472762909901227";
+  QTest::newRow("integer digit") << "Edit4" << "0.472762909901227" << 0 << "0.472762909901227";
+  QTest::newRow("exponent marker") << "Edit4" << "3.42643670598122E-12" << 16 << "3.42643670598122E-12";
+  QTest::newRow("exponent digits") << "Edit4" << "3.42643670598122E-12" << 19 << "3.42643670598122E-12";
+  QTest::newRow("sign") << "Edit4" << "-3.65589354091503E-4951" << 0 << "-3.65589354091503E-4951";
+  QTest::newRow("input field, spaces around") << "Edit1" << "  -2.5e3  " << 5 << "-2.5e3";
+}
+
+void MainWindowTest::double_click_selects_the_whole_number() {
+  QFETCH(QString, field);
+  QFETCH(QString, text);
+  QFETCH(int, clicked_character);
+  QFETCH(QString, selected);
+  auto* edit = child<QLineEdit>(qPrintable(field));
+  edit->setText(text);
+  const auto caret_x = [edit](int position) {
+    edit->setCursorPosition(position);
+    edit->grab();
+    return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+  };
+  const int x = (caret_x(clicked_character) + caret_x(clicked_character + 1)) / 2;
+  QTest::mouseDClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(x, edit->height() / 2));
+  QCOMPARE(edit->selectedText(), selected);
+  edit->copy();
+  QCOMPARE(QGuiApplication::clipboard()->text(), selected);
+}
+
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static)
+void MainWindowTest::field_taking_the_focus_selects_its_text_data() {
+  QTest::addColumn<QString>("how");
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<QString>("after_typing");
+  QTest::newRow("Tab") << "Tab" << "Edit3" << "9";
+  QTest::newRow("Shift+Tab") << "Shift+Tab" << "Edit2" << "9";
+  QTest::newRow("Tab to the result") << "Tab to the result" << "Edit4" << "9";
+  QTest::newRow("program") << "program" << "Edit1" << "9";
+  QTest::newRow("program, window not active") << "program, window not active" << "Edit1" << "9";
+  QTest::newRow("mouse click at the end keeps the caret there") << "mouse" << "Edit1" << "t9";
+}
+
+void MainWindowTest::field_taking_the_focus_selects_its_text() {
+  QFETCH(QString, how);
+  QFETCH(QString, field);
+  QFETCH(QString, after_typing);
+  for (const char* name : {"Edit1", "Edit2", "Edit3", "Edit4"}) {
+    child<QLineEdit>(name)->setText("t");
+    child<QLineEdit>(name)->setCursorPosition(0);
+  }
+  if (how == "Tab") {
+    child<QLineEdit>("Edit2")->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  } else if (how == "Shift+Tab") {
+    child<QLineEdit>("Edit3")->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  } else if (how == "Tab to the result") {
+    child<QPushButton>("Button1")->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  } else if (how == "program") {
+    child<QPushButton>("Button1")->setFocus(Qt::OtherFocusReason);
+    form_->focus_field(nct::request::Field::t);
+  } else if (how == "program, window not active") {
+    // As after a message box on a desktop: the focus is set before the window is active again.
+    child<QPushButton>("Button1")->setFocus(Qt::OtherFocusReason);
+    QApplication::setActiveWindow(nullptr);
+    form_->focus_field(nct::request::Field::t);
+    QApplication::setActiveWindow(form_.get());
+  } else {
+    auto* edit = child<QLineEdit>(qPrintable(field));
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(edit->width() - 4, edit->height() / 2));
+  }
+  QTRY_COMPARE(focused_name(), field);
+  QTest::keyClicks(QApplication::focusWidget(), "9");
+  QCOMPARE(child<QLineEdit>(qPrintable(field))->text(), after_typing);
+}
+
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static)
+void MainWindowTest::typing_after_a_rejected_input_replaces_it_data() {
+  QTest::addColumn<QString>("t");
+  QTest::addColumn<QString>("df");
+  QTest::addColumn<QString>("delta");
+  QTest::addColumn<QString>("focus");
+  QTest::addColumn<QString>("correction");
+  QTest::newRow("t") << "abc" << "10" << "3" << "Edit1" << "3";
+  QTest::newRow("df") << "3" << "-1" << "3" << "Edit2" << "10";
+  QTest::newRow("delta") << "3" << "10" << "1,5" << "Edit3" << "3";
+}
+
+void MainWindowTest::typing_after_a_rejected_input_replaces_it() {
+  QFETCH(QString, t);
+  QFETCH(QString, df);
+  QFETCH(QString, delta);
+  QFETCH(QString, focus);
+  QFETCH(QString, correction);
+  type_inputs(t, df, delta);
+  click("Button1");
+  QCOMPARE(closer_->boxes.size(), 1);
+  QTRY_COMPARE(focused_name(), focus);
+  QTest::keyClicks(QApplication::focusWidget(), correction);
+  QCOMPARE(child<QLineEdit>(qPrintable(focus))->text(), correction);
+  click("Button1");
+  QCOMPARE(closer_->boxes.size(), 1);
+  QCOMPARE(child<QLineEdit>("Edit4")->text(), QString("0.472762909901227"));
+}
+
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static)
+void MainWindowTest::pasted_number_with_blanks_around_it_computes_data() {
+  QTest::addColumn<QString>("pasted");
+  QTest::newRow("line feed after") << "3.0\n";
+  QTest::newRow("carriage return and line feed after") << "3.0\r\n";
+  QTest::newRow("tab before") << "\t3.0";
+  QTest::newRow("no-break spaces around") << "\u00A03.0\u00A0";
+  QTest::newRow("ideographic spaces around") << "\u30003.0\u3000";
+}
+
+void MainWindowTest::pasted_number_with_blanks_around_it_computes() {
+  QFETCH(QString, pasted);
+  type_inputs("", "10", "3.0");
+  QGuiApplication::clipboard()->setText(pasted);
+  auto* field = child<QLineEdit>("Edit1");
+  field->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(field->text(), pasted);
+  click("Button1");
+  QVERIFY(closer_->boxes.isEmpty());
+  QCOMPARE(child<QLineEdit>("Edit4")->text(), QString("0.472762909901227"));
+}
+
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static)
+void MainWindowTest::message_boxes_stay_above_their_window_data() {
+  QTest::addColumn<QString>("t");
+  QTest::newRow("message") << "abc";
+  QTest::newRow("error") << "1e3000";
+}
+
+// A box that belongs to its window stays above it, and a window manager that minimises it minimises
+// the window with it; a dialog's frame offers no minimise or maximise button.
+void MainWindowTest::message_boxes_stay_above_their_window() {
+  QFETCH(QString, t);
+  type_inputs(t, "10", "3");
+  click("Button1");
+  QCOMPARE(closer_->boxes.size(), 1);
+  const ShownBox& box = closer_->boxes[0];
+  QCOMPARE(box.parent, static_cast<const QWidget*>(form_.get()));
+  QCOMPARE(box.transient_parent, static_cast<const QWindow*>(form_->windowHandle()));
+  QCOMPARE(box.modality, Qt::WindowModal);
+  QCOMPARE(box.flags & Qt::WindowType_Mask, Qt::Dialog);
+  QVERIFY(box.flags.testFlag(Qt::CustomizeWindowHint));  // the frame has the buttons named here, no more
+  QVERIFY(!box.flags.testFlag(Qt::WindowMinimizeButtonHint));
+  QVERIFY(!box.flags.testFlag(Qt::WindowMaximizeButtonHint));
+  QVERIFY(box.flags.testFlag(Qt::WindowCloseButtonHint));
+  QVERIFY(box.centred_on_screen);
+}
+
+void MainWindowTest::window_shows_the_calculator_icon() {
+  const QIcon icon = form_->windowIcon();
+  QVERIFY(!icon.isNull());
+  for (const int size : {16, 32, 48, 256}) {
+    QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
+  }
+  // Drawn, not blank: the corner is clear and the middle is not.
+  const QImage picture = icon.pixmap(48).toImage();
+  QCOMPARE(qAlpha(picture.pixel(0, 0)), 0);
+  QVERIFY(qAlpha(picture.pixel(24, 24)) > 0);
 }
 
 int main(int argc, char** argv) {
