@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes docs/screenshot.png: the calculator under a real X server (Xvfb on a free display, Openbox for
-# the frame) after the example button and then the compute button were clicked with the mouse.
+# the frame) after t = -2, df = 50 and delta = 5 were typed and the compute button was clicked with the
+# mouse, so that the result field shows a long result (3.42643670598122E-12) whole.
 # Installs what it needs if missing. Waits for each step to be done, not for a fixed time.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -26,8 +27,9 @@ LC_ALL=C.UTF-8 "$build_dir/window/nct-calculator" >/dev/null 2>&1 &
 pids+=($!)
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '非心ｔ分布確率' | head -1)
 
-# The result field (184, 104, 137 × 20 in the window) as drawn; no caret blinks there. Waits until it
-# differs from $1 and two looks 0.2 s apart agree, at most 30 s.
+# The result field's described part (184, 104, 137 × 20 in the window; the field may be wider) as
+# drawn; no caret blinks there. Waits until it differs from $1 and two looks 0.2 s apart agree, at most
+# 30 s.
 result_field() { import -window "$window" -crop 137x20+184+104 rgb:- | md5sum; }
 wait_for_result_field_other_than() {
   local previous current deadline=$((SECONDS + 30))
@@ -40,9 +42,14 @@ wait_for_result_field_other_than() {
 }
 unpainted=$(import -window root -crop 137x20+0+0 rgb:- | md5sum)  # the empty screen's black
 before=$(wait_for_result_field_other_than "$unpainted")
-# Example button (80, 136, 75 × 25), then compute button (80, 104, 75 × 25), in window coordinates;
-# then the pointer leaves the buttons.
-xdotool mousemove --window "$window" 117 148 click 1
+# The t field (56, 48, 89 × 20) clicked, the three inputs typed with Tab between them, then the compute
+# button (80, 104, 75 × 25) clicked, in window coordinates; then the pointer leaves the buttons.
+xdotool mousemove --window "$window" 100 58 click 1
+xdotool type --delay 20 -- '-2'
+xdotool key Tab
+xdotool type --delay 20 -- '50'
+xdotool key Tab
+xdotool type --delay 20 -- '5'
 xdotool mousemove --window "$window" 117 116 click 1
 xdotool mousemove --window "$window" 340 10
 wait_for_result_field_other_than "$before" >/dev/null
