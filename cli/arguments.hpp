@@ -5,11 +5,12 @@
 //   nct-probability --help | --version
 //
 // MODE is one of the mode options the caller names (at most one; none: the calculator's
-// probability), each with the names of its three texts. Exactly three arguments are always T DF DELTA
-// for the calculator, read as texts. Otherwise arguments that start with "--" are options, up to a
-// "--" that ends them; "-2" is a text. --digits, with a whole number from 1 to the caller's limit,
-// goes with a mode option only. An unknown option, a second mode, a bad --digits or a wrong number of
-// texts is a usage error that says what was wrong.
+// probability), each with the names of its three texts. Three arguments are T DF DELTA for the
+// calculator, read as texts whatever they look like ("--5"), unless the first is one of the command's
+// own options. Otherwise arguments that start with "--" are options, up to a "--" that ends them;
+// "-h" is --help; "-2" is a text. --digits N (or --digits=N), with a whole number from 1 to the
+// caller's limit, goes with a mode option only. An unknown option, a second mode, a bad --digits or a
+// wrong number of texts (the missing ones named) is a usage error that says what was wrong.
 #pragma once
 
 #include <array>

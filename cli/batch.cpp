@@ -77,7 +77,9 @@ StreamStatus read_chunk(LineReader& reader, Chunk& chunk) {
   return StreamStatus::done;
 }
 
-void evaluate_chunk(Chunk& chunk, const LineEvaluator& evaluate, unsigned workers) {
+// Evaluates every line of `chunk` into its results; false when a deferred signal came first (the
+// calling thread looks for one before each of its blocks, and the results are then incomplete).
+bool evaluate_chunk(Chunk& chunk, const LineEvaluator& evaluate, unsigned workers) {
   const std::size_t count = chunk.lines.size();
   chunk.results.assign(count, {});
   // Workers take small blocks of lines in turn, since the cost of a line varies a hundredfold.
@@ -85,9 +87,17 @@ void evaluate_chunk(Chunk& chunk, const LineEvaluator& evaluate, unsigned worker
   std::atomic<std::size_t> next{0};
   std::exception_ptr failure;
   std::atomic_flag failure_taken;
-  const auto evaluate_blocks = [&] {
+  bool interrupted = false;
+  const auto take_block = [&](bool watch_signals) {
+    if (watch_signals && received_interruption() != 0) {
+      interrupted = true;
+      next = count;
+    }
+    return next.fetch_add(block);
+  };
+  const auto evaluate_blocks = [&](bool watch_signals) {
     try {
-      for (std::size_t begin = next.fetch_add(block); begin < count; begin = next.fetch_add(block)) {
+      for (std::size_t begin = take_block(watch_signals); begin < count; begin = take_block(watch_signals)) {
         for (std::size_t i = begin; i < std::min(begin + block, count); ++i) {
           const Chunk::Line& line = chunk.lines[i];
           chunk.results[i] = line.too_long
@@ -106,16 +116,17 @@ void evaluate_chunk(Chunk& chunk, const LineEvaluator& evaluate, unsigned worker
     std::vector<std::jthread> helpers;
     for (unsigned w = 1; w < workers && w * block < count; ++w) {
       try {
-        helpers.emplace_back(evaluate_blocks);
+        helpers.emplace_back(evaluate_blocks, false);
       } catch (const std::system_error&) {
         break;  // the system refused another thread: the ones running do the work
       }
     }
-    evaluate_blocks();
+    evaluate_blocks(true);
   }
   if (failure) {
     std::rethrow_exception(failure);
   }
+  return !interrupted;
 }
 
 }  // namespace
@@ -151,7 +162,11 @@ BatchOutcome run_batch(int input_fd, int output_fd, const LineEvaluator& evaluat
       outcome.signal = received_interruption();
       return outcome;
     }
-    evaluate_chunk(chunk, evaluate, workers);
+    if (!evaluate_chunk(chunk, evaluate, workers)) {
+      outcome.ending = BatchOutcome::Ending::interrupted;
+      outcome.signal = received_interruption();
+      return outcome;
+    }
     for (std::size_t i = 0; i < chunk.results.size(); ++i) {
       const BatchLine& line = chunk.results[i];
       writer.append(line.text);

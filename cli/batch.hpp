@@ -31,7 +31,9 @@ struct BatchOutcome {
 
 // Reads lines from `input_fd` and writes one output line for each non-blank one to `output_fd`, in
 // input order, until the input ends, a read or write fails, or a deferred signal arrives
-// (cli/interruption.hpp; call defer_interruptions() first for that). Lines are evaluated on
+// (cli/interruption.hpp; call defer_interruptions() first for that), which is acted on between
+// chunks, between blocks of lines and between pieces of output, however ready the streams are,
+// and never in the middle of a line. Lines are evaluated on
 // `workers` threads in chunks bounded by lines and by bytes, so memory stays bounded whatever the
 // input; a line longer than 64 KiB is rejected without being kept. A chunk is evaluated as soon as
 // no more input is ready, so slow input is answered line by line. Every line evaluated before a read

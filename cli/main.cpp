@@ -40,10 +40,12 @@ constexpr std::string_view usage =
     "usage: nct-probability T DF DELTA\n"
     "       nct-probability --batch < LINES\n";
 
+constexpr std::string_view help_hint = "Try 'nct-probability --help'.\n";
+
 constexpr std::string_view help_calculator =
     "       nct-probability FUNCTION [--digits N] ARGUMENTS\n"
     "       nct-probability FUNCTION [--digits N] --batch < LINES\n"
-    "       nct-probability --help | --version\n"
+    "       nct-probability --help | -h | --version\n"
     "\n"
     "Prints P(T <= t) of the noncentral t distribution with DF degrees of freedom and\n"
     "noncentrality DELTA to 15 significant digits, as the window nct-calculator shows it.\n"
@@ -53,7 +55,7 @@ constexpr std::string_view help_calculator =
     "  --batch    read lines of three texts (tab-separated, or space-separated on a line\n"
     "             without a tab) and write, for each non-blank line, the three texts, the\n"
     "             result and, if any, the messages joined by \"; \", tab-separated\n"
-    "  --help     print this help and exit\n"
+    "  --help, -h print this help and exit\n"
     "  --version  print the version and exit\n"
     "\n"
     "A FUNCTION computes with the accurate routines instead of the calculator's method:\n"
@@ -64,8 +66,12 @@ constexpr std::string_view help_calculator =
     "\n";
 
 constexpr std::string_view help_exit_statuses =
-    "  --digits N significant digits of a FUNCTION's result, 1 to 21 (default 17;\n"
+    "  --digits N, --digits=N\n"
+    "             significant digits of a FUNCTION's result, 1 to 21 (default 17;\n"
     "             21 digits read back as the same long double)\n"
+    "\n"
+    "Three arguments are the calculator's T DF DELTA, whatever they look like, unless\n"
+    "the first is one of the options above.\n"
     "\n"
     "Exit status: 0 result printed; 1 an input was rejected or has no result (--batch: any\n"
     "line); 2 wrong usage; 3 a floating-point fault ended the calculation (--batch: a line,\n"
@@ -174,7 +180,7 @@ int run(std::span<const char* const> arguments) {
       return write_all(STDOUT_FILENO, "nct-probability (nct-calculator) " NCT_VERSION "\n", "standard output");
     case Invocation::Action::usage_error:
       report(invocation.problem);
-      static_cast<void>(write_all(STDERR_FILENO, usage, "standard error"));
+      static_cast<void>(write_all(STDERR_FILENO, std::string(usage).append(help_hint), "standard error"));
       return exit_usage;
     case Invocation::Action::evaluate_batch:
       return run_batch(evaluator(invocation));

@@ -116,6 +116,9 @@ StreamStatus LineReader::fill(bool may_wait) {
     end_ -= begin_;
     begin_ = 0;
   }
+  if (received_interruption() != 0) {
+    return StreamStatus::interrupted;  // pending, although the input may be ready
+  }
   const int ready = wait_for(fd_, POLLIN, may_wait);
   if (ready == 0) {
     return StreamStatus::not_ready;
@@ -161,6 +164,9 @@ StreamStatus OutputWriter::flush() {
 // takes that much without blocking, so a deferred signal is never held up by a stalled reader.
 StreamStatus OutputWriter::write_through(std::size_t stop, bool stop_on_interruption) {
   while (written_ < stop) {
+    if (stop_on_interruption && received_interruption() != 0) {
+      return StreamStatus::interrupted;  // pending, although the output may be ready
+    }
     if (wait_for(fd_, POLLOUT, true) < 0) {
       if (errno != EINTR) {
         error_number_ = errno;

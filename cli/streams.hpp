@@ -1,7 +1,8 @@
 // Standard input read line by line and output written a piece at a time, directly on file
 // descriptors: every read and write is checked and reported by its return value, every wait is a
-// ppoll(2) with the deferred interruption signals unblocked (cli/interruption.hpp), and no write
-// can block for long once ppoll has said the descriptor is writable.
+// ppoll(2) with the deferred interruption signals unblocked (cli/interruption.hpp), a signal still
+// pending is looked for before each read and each piece written (a ready stream never makes ppoll
+// wait), and no write can block for long once ppoll has said the descriptor is writable.
 #pragma once
 
 #include <cstddef>
