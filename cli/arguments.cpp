@@ -23,7 +23,8 @@ bool is_help(std::string_view argument) { return argument == "--help" || argumen
 
 // One of the command's own options (a mode option, --digits=N included, or the "--" that ends them).
 bool is_own_option(std::string_view argument, std::span<const ModeSyntax> modes) {
-  return argument == "--" || argument == "--batch" || argument == "--version" || argument == digits_option ||
+  return argument == "--" || argument == "--batch" || argument == "--header" || argument == "--version" ||
+         argument == digits_option ||
          argument.starts_with(digits_joined) || is_help(argument) ||
          std::any_of(modes.begin(), modes.end(), [&](const ModeSyntax& m) { return m.option == argument; });
 }
@@ -82,6 +83,8 @@ Invocation parse_arguments(std::span<const char* const> arguments, std::span<con
       return invocation;
     } else if (argument == "--batch") {
       batch = true;
+    } else if (argument == "--header") {
+      invocation.header = true;
     } else if (argument == digits_option || argument.starts_with(digits_joined)) {
       if (argument != digits_option) {
         invocation.digits = read_digits(argument.substr(digits_joined.size()), largest_digits);
@@ -113,12 +116,12 @@ Invocation parse_arguments(std::span<const char* const> arguments, std::span<con
     return invocation;
   }
   if (batch) {
-    if (!texts.empty()) {
-      invocation.problem =
-          std::string("--batch reads ").append(text_names).append(" from standard input and takes no other arguments");
-      return invocation;
-    }
+    invocation.inputs = texts.empty() ? std::vector<std::string_view>{"-"} : texts;
     invocation.action = Invocation::Action::evaluate_batch;
+    return invocation;
+  }
+  if (invocation.header) {
+    invocation.problem = "--header goes with --batch";
     return invocation;
   }
   if (texts.size() != invocation.texts.size()) {

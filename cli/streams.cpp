@@ -1,5 +1,6 @@
 #include "cli/streams.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -35,6 +36,22 @@ int wait_for(int fd, short events, bool may_wait) {
 }
 
 }  // namespace
+
+InputFile::InputFile(std::string_view name) {
+  if (name == "-") {
+    fd_ = STDIN_FILENO;
+    return;
+  }
+  fd_ = open(std::string(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  owned_ = fd_ >= 0;
+  error_number_ = fd_ < 0 ? errno : 0;
+}
+
+InputFile::~InputFile() {
+  if (owned_) {
+    close(fd_);
+  }
+}
 
 LineReader::LineReader(int fd) : fd_(fd), buffer_(4 * max_line_bytes) {}
 

@@ -26,6 +26,25 @@ struct ReadLine {
   bool too_long = false;  // its text was longer than max_line_bytes and was not kept
 };
 
+// An input of the batch by its name on the command line: "-" is standard input (left open), any
+// other name a file opened for reading, closed with this object. A FIFO is opened without waiting
+// for its writer, so that the wait happens in ppoll, where the deferred signals are seen.
+class InputFile {
+ public:
+  explicit InputFile(std::string_view name);
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile();
+
+  int fd() const { return fd_; }  // -1 when the file could not be opened
+  int error_number() const { return error_number_; }
+
+ private:
+  int fd_ = -1;
+  bool owned_ = false;
+  int error_number_ = 0;
+};
+
 class LineReader {
  public:
   static constexpr std::size_t max_line_bytes = 65536;

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -53,20 +54,24 @@ INSTANTIATE_TEST_SUITE_P(
                     "nct-probability: missing text DELTA (expected the three texts T DF DELTA)\n" + usage_end, 2},
         CommandCase{"FourTexts", {"1", "2", "3", "4"}, "",
                     "nct-probability: expected the three texts T DF DELTA, got 4\n" + usage_end, 2},
-        CommandCase{"BatchWithText",
-                {"--batch", "x"},
-                "",
-                "nct-probability: --batch reads T DF DELTA from standard input and takes no other arguments\n" + usage_end,
-                2},
+        CommandCase{"BatchFromAMissingFile",
+                    {"--batch", "/nonexistent/x"},
+                    "",
+                    "nct-probability: cannot read /nonexistent/x: No such file or directory\n",
+                    4},
+        CommandCase{"HeaderWithoutBatch", {"--header", "3.0", "10", "3.0"}, "",
+                    "nct-probability: --header goes with --batch\n" + usage_end, 2},
         CommandCase{"UnknownOption", {"--precision", "3", "10", "3"}, "", "nct-probability: unknown option --precision\n" + usage_end, 2},
         CommandCase{"ThreeArgumentsAreTextsWhateverTheyLookLike", {"--5", "10", "3"}, "", "t値には数値を入れてください\n", 1},
         CommandCase{"ThreeArgumentsBeginningWithAnUnknownOptionAreTexts", {"--precision", "10", "3"}, "",
                     "t値には数値を入れてください\n", 1},
         CommandCase{"ThreeArgumentsBeginningWithTheBatchOptionAreNot",
-                    {"--batch", "10", "3"},
+                    {"--batch", "/nonexistent/10", "3"},
                     "",
-                    "nct-probability: --batch reads T DF DELTA from standard input and takes no other arguments\n" + usage_end,
-                    2},
+                    "nct-probability: cannot read /nonexistent/10: No such file or directory\n",
+                    4},
+        CommandCase{"ThreeArgumentsBeginningWithTheHeaderOptionAreNot", {"--header", "10", "3"}, "",
+                    "nct-probability: --header goes with --batch\n" + usage_end, 2},
         CommandCase{"Version", {"--version"}, "nct-probability (nct-calculator) 1.0.0\n", "", 0}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return info.param.name; });
 
@@ -76,6 +81,10 @@ TEST_P(NctProbabilityHelp, GoesToStandardOutputWithSuccess) {
   const auto run = run_process(NCT_PROBABILITY_EXECUTABLE, GetParam(), {"LC_ALL=C"});
   EXPECT_EQ(run.standard_output.substr(0, usage.size()), usage);
   EXPECT_NE(run.standard_output.find("Exit status"), std::string::npos);
+  EXPECT_NE(run.standard_output.find("$ nct-probability --batch --header points.tsv\n"
+                                     "t\tdf\tdelta\tresult\tmessages\n"
+                                     "3.0\t10\t3.0\t0.472762909901227\t\n"),
+            std::string::npos);
   EXPECT_EQ(run.standard_error, "");
   EXPECT_EQ(run.exit_status, 0);
 }
@@ -167,6 +176,106 @@ INSTANTIATE_TEST_SUITE_P(
                   "1e3000\t10\t3\t\t浮動小数点数のｵｰﾊﾞｰﾌﾛｰ.\nx\t1\t1\t\tt値には数値を入れてください\n", 1},
         BatchCase{"EmptyInput", "", "", 0}),
     [](const ::testing::TestParamInfo<BatchCase>& info) { return info.param.name; });
+
+// Input files: arguments "{0}", "{1}", ... stand for the paths of temporary files with the case's
+// contents; standard input is the case's text.
+struct BatchFilesCase {
+  std::string name;
+  std::vector<std::string> files;
+  std::vector<std::string> arguments;
+  std::string standard_input;
+  std::string standard_output;
+  std::string standard_error;
+  int exit_status;
+};
+
+void PrintTo(const BatchFilesCase& c, std::ostream* os) { *os << c.name; }
+
+class NctProbabilityBatchFiles : public ::testing::TestWithParam<BatchFilesCase> {};
+
+TEST_P(NctProbabilityBatchFiles, ReadsTheFilesInOrder) {
+  const BatchFilesCase& c = GetParam();
+  std::vector<std::unique_ptr<nct::testing::TemporaryFile>> files;
+  for (const std::string& content : c.files) {
+    files.push_back(std::make_unique<nct::testing::TemporaryFile>(content));
+  }
+  std::vector<std::string> arguments;
+  for (const std::string& argument : c.arguments) {
+    const bool placeholder = argument.size() == 3 && argument.front() == '{' && argument.back() == '}';
+    arguments.push_back(placeholder ? files.at(static_cast<std::size_t>(argument[1] - '0'))->path() : argument);
+  }
+  const auto run = run_process(NCT_PROBABILITY_EXECUTABLE, arguments, {"LC_ALL=C"}, c.standard_input);
+  EXPECT_EQ(run.standard_output, c.standard_output);
+  EXPECT_EQ(run.standard_error, c.standard_error);
+  EXPECT_EQ(run.exit_status, c.exit_status);
+}
+
+const std::string header_output = "t\tdf\tdelta\tresult\tmessages\n";
+const std::string negative_t_output = "-2\t5\t1\t0.00589646228984229\t\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NctProbabilityBatchFiles,
+    ::testing::Values(
+        BatchFilesCase{"FilesAndStandardInputInOrder",
+                       {"3.0 10 3.0\n-2 5 1", "x 1 1\n"},  // the first without a newline at its end
+                       {"--batch", "{0}", "-", "{1}", "{0}"},
+                       "1 1 0\n",
+                       example_output + negative_t_output + "1\t1\t0\t0.75\t\n" +
+                           "x\t1\t1\t\tt値には数値を入れてください\n" + example_output + negative_t_output,
+                       "",
+                       1},
+        BatchFilesCase{"HeaderOfEachFileAndOneOutputHeader",
+                       {"t\tdf\tdelta\n3.0\t10\t3.0\n", "\xEF\xBB\xBFT DF DELTA\r\n-2 5 1\r\n"},
+                       {"--batch", "--header", "{0}", "{1}"},
+                       "",
+                       header_output + example_output + negative_t_output,
+                       "",
+                       0},
+        BatchFilesCase{"HeaderOfSpaceSeparatedColumnsIsWrittenWithTabs",
+                       {},
+                       {"--header", "--batch"},
+                       "t  df delta\n3.0 10 3.0\nt df delta\n",
+                       header_output + example_output + "t\tdf\tdelta\t\tt値には数値を入れてください\n",
+                       "",
+                       1},
+        BatchFilesCase{"HeaderFromTheFirstFileThatHasALine",
+                       {"", "t\tdf\tdelta\n", "T\tDF\tDELTA\n3.0\t10\t3.0\n"},
+                       {"--batch", "--header", "{0}", "{1}", "{2}"},
+                       "",
+                       header_output + example_output,
+                       "",
+                       0},
+        BatchFilesCase{"HeaderWithFewerColumns", {"t\n3.0 10 3.0\n"}, {"--batch", "--header", "{0}"}, "",
+                       "t\t\t\tresult\tmessages\n" + example_output, "", 0},
+        BatchFilesCase{"FunctionWithHeader",
+                       {"t\tdf\tdelta\n3\t10\t3\n"},
+                       {"--cdf", "--digits=5", "--batch", "--header", "{0}"},
+                       "",
+                       header_output + "3\t10\t3\t0.47276\t\n",
+                       "",
+                       0},
+        BatchFilesCase{"MissingFileStopsAfterTheLinesBefore",
+                       {"3.0 10 3.0\n"},
+                       {"--batch", "{0}", "/nonexistent/points.tsv", "{0}"},
+                       "",
+                       example_output,
+                       "nct-probability: cannot read /nonexistent/points.tsv: No such file or directory\n",
+                       4},
+        BatchFilesCase{"DirectoryAmongTheFiles",
+                       {"3.0 10 3.0\n"},
+                       {"--batch", "{0}", "/"},
+                       "",
+                       example_output,
+                       "nct-probability: cannot read /: Is a directory\n",
+                       4},
+        BatchFilesCase{"FileNamesAfterDoubleDash",
+                       {"3.0 10 3.0\n"},
+                       {"--batch", "--", "{0}"},
+                       "",
+                       example_output,
+                       "",
+                       0}),
+    [](const ::testing::TestParamInfo<BatchFilesCase>& info) { return info.param.name; });
 
 TEST(NctProbabilityBatchChunks, ManyChunksKeepInputOrderAndMatchSingleEvaluations) {
   const char* ts[] = {"-3", "0.5", "2", "10"};

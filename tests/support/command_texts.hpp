@@ -25,7 +25,7 @@ inline void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
 
 // The usage, which begins the help.
 inline const std::string command_usage =
-    "usage: nct-probability T DF DELTA\n       nct-probability --batch < LINES\n";
+    "usage: nct-probability T DF DELTA\n       nct-probability --batch [--header] [FILE]...\n";
 
 // What a usage error prints after its first line: the usage and where help is.
 inline const std::string command_usage_end = command_usage + "Try 'nct-probability --help'.\n";
