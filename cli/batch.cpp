@@ -77,7 +77,9 @@ StreamStatus read_chunk(LineReader& reader, Chunk& chunk) {
   return StreamStatus::done;
 }
 
-void evaluate_chunk(Chunk& chunk, const LineEvaluator& evaluate, unsigned workers) {
+// Evaluates every line of `chunk` into its results; false when a deferred signal came first (the
+// calling thread looks for one before each of its blocks, and the results are then incomplete).
+bool evaluate_chunk(Chunk& chunk, const LineEvaluator& evaluate, unsigned workers) {
   const std::size_t count = chunk.lines.size();
   chunk.results.assign(count, {});
   // Workers take small blocks of lines in turn, since the cost of a line varies a hundredfold.
@@ -85,9 +87,17 @@ void evaluate_chunk(Chunk& chunk, const LineEvaluator& evaluate, unsigned worker
   std::atomic<std::size_t> next{0};
   std::exception_ptr failure;
   std::atomic_flag failure_taken;
-  const auto evaluate_blocks = [&] {
+  bool interrupted = false;
+  const auto take_block = [&](bool watch_signals) {
+    if (watch_signals && received_interruption() != 0) {
+      interrupted = true;
+      next = count;
+    }
+    return next.fetch_add(block);
+  };
+  const auto evaluate_blocks = [&](bool watch_signals) {
     try {
-      for (std::size_t begin = next.fetch_add(block); begin < count; begin = next.fetch_add(block)) {
+      for (std::size_t begin = take_block(watch_signals); begin < count; begin = take_block(watch_signals)) {
         for (std::size_t i = begin; i < std::min(begin + block, count); ++i) {
           const Chunk::Line& line = chunk.lines[i];
           chunk.results[i] = line.too_long
@@ -106,16 +116,17 @@ void evaluate_chunk(Chunk& chunk, const LineEvaluator& evaluate, unsigned worker
     std::vector<std::jthread> helpers;
     for (unsigned w = 1; w < workers && w * block < count; ++w) {
       try {
-        helpers.emplace_back(evaluate_blocks);
+        helpers.emplace_back(evaluate_blocks, false);
       } catch (const std::system_error&) {
         break;  // the system refused another thread: the ones running do the work
       }
     }
-    evaluate_blocks();
+    evaluate_blocks(true);
   }
   if (failure) {
     std::rethrow_exception(failure);
   }
+  return !interrupted;
 }
 
 }  // namespace
@@ -139,50 +150,115 @@ BatchLine evaluate_batch_line(std::string_view line, const LineEvaluator& evalua
   return output;
 }
 
-BatchOutcome run_batch(int input_fd, int output_fd, const LineEvaluator& evaluate, unsigned workers) {
-  LineReader reader(input_fd);
-  OutputWriter writer(output_fd);
+namespace {
+
+// The output's header line for an input's first line: its first three fields, and the result and
+// messages columns.
+std::string header_line(std::string_view first_line) {
+  const std::vector<std::string_view> fields = split_fields(first_line);
+  std::string line;
+  for (std::size_t i = 0; i < 3; ++i) {
+    line.append(i < fields.size() ? fields[i] : std::string_view{}).append("\t");
+  }
+  return line.append("result\tmessages\n");
+}
+
+// What the batch carries from one input to the next.
+struct BatchState {
+  explicit BatchState(int output_fd) : writer(output_fd) {}
+  OutputWriter writer;
   Chunk chunk;
   BatchOutcome outcome;
-  for (;;) {
-    const StreamStatus read_status = read_chunk(reader, chunk);
-    if (read_status == StreamStatus::interrupted) {
-      outcome.ending = BatchOutcome::Ending::interrupted;
-      outcome.signal = received_interruption();
-      return outcome;
+  bool header_written = false;
+};
+
+// Records the end of the batch by a signal; false, for the caller to return.
+bool end_by_interruption(BatchOutcome& outcome) {
+  outcome.ending = BatchOutcome::Ending::interrupted;
+  outcome.signal = received_interruption();
+  return false;
+}
+
+// Records the end of the batch by a failed read of `input` or a failed write; false.
+bool end_by_failure(BatchOutcome& outcome, BatchOutcome::Ending ending, int error_number, std::string_view input = {}) {
+  outcome.ending = ending;
+  outcome.error_number = error_number;
+  outcome.input = input;
+  return false;
+}
+
+bool flush_output(BatchState& state) {
+  const StreamStatus status = state.writer.flush();
+  if (status == StreamStatus::failed) {
+    return end_by_failure(state.outcome, BatchOutcome::Ending::write_failed, state.writer.error_number());
+  }
+  return status != StreamStatus::interrupted || end_by_interruption(state.outcome);
+}
+
+// Reads, evaluates and writes the lines of the input `name` (with --header, the first one gives the
+// output's header line, written before any other line). False when the batch must end there.
+bool process_input(std::string_view name, BatchState& state, const LineEvaluator& evaluate,
+                   const BatchSettings& settings) {
+  const InputFile input(name);
+  if (input.fd() < 0) {
+    return end_by_failure(state.outcome, BatchOutcome::Ending::read_failed, input.error_number(), name);
+  }
+  LineReader reader(input.fd());
+  if (settings.header) {
+    const ReadLine first = reader.next(true);
+    if (first.status == StreamStatus::interrupted) {
+      return end_by_interruption(state.outcome);
     }
-    evaluate_chunk(chunk, evaluate, workers);
-    for (std::size_t i = 0; i < chunk.results.size(); ++i) {
-      const BatchLine& line = chunk.results[i];
-      writer.append(line.text);
-      writer.append("\n");
-      outcome.any_rejected = outcome.any_rejected || line.rejected;
-      outcome.any_faulted = outcome.any_faulted || line.faulted;
-      if (writer.pending_bytes() < output_piece_bytes && i + 1 < chunk.results.size()) {
-        continue;
-      }
-      const StreamStatus write_status = writer.flush();
-      if (write_status == StreamStatus::failed) {
-        outcome.ending = BatchOutcome::Ending::write_failed;
-        outcome.error_number = writer.error_number();
-        return outcome;
-      }
-      if (write_status == StreamStatus::interrupted) {
-        outcome.ending = BatchOutcome::Ending::interrupted;
-        outcome.signal = received_interruption();
-        return outcome;
-      }
+    if (first.status == StreamStatus::failed) {
+      return end_by_failure(state.outcome, BatchOutcome::Ending::read_failed, reader.error_number(), name);
     }
-    chunk.results.clear();
-    if (read_status == StreamStatus::end) {
-      return outcome;
+    if (first.status == StreamStatus::end) {
+      return true;
     }
-    if (read_status == StreamStatus::failed) {
-      outcome.ending = BatchOutcome::Ending::read_failed;
-      outcome.error_number = reader.error_number();
-      return outcome;
+    if (!state.header_written) {
+      state.header_written = true;
+      state.writer.append(header_line(first.text));
+      if (!flush_output(state)) {
+        return false;
+      }
     }
   }
+  for (;;) {
+    const StreamStatus read_status = read_chunk(reader, state.chunk);
+    if (read_status == StreamStatus::interrupted || !evaluate_chunk(state.chunk, evaluate, settings.workers)) {
+      return end_by_interruption(state.outcome);
+    }
+    const std::vector<BatchLine>& results = state.chunk.results;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+      state.writer.append(results[i].text);
+      state.writer.append("\n");
+      state.outcome.any_rejected = state.outcome.any_rejected || results[i].rejected;
+      state.outcome.any_faulted = state.outcome.any_faulted || results[i].faulted;
+      if ((state.writer.pending_bytes() >= output_piece_bytes || i + 1 == results.size()) && !flush_output(state)) {
+        return false;
+      }
+    }
+    state.chunk.results.clear();
+    if (read_status == StreamStatus::end) {
+      return true;
+    }
+    if (read_status == StreamStatus::failed) {
+      return end_by_failure(state.outcome, BatchOutcome::Ending::read_failed, reader.error_number(), name);
+    }
+  }
+}
+
+}  // namespace
+
+BatchOutcome run_batch(std::span<const std::string_view> inputs, int output_fd, const LineEvaluator& evaluate,
+                       const BatchSettings& settings) {
+  BatchState state(output_fd);
+  for (const std::string_view name : inputs) {
+    if (!process_input(name, state, evaluate, settings)) {
+      break;
+    }
+  }
+  return state.outcome;
 }
 
 }  // namespace nct::cli

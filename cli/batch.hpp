@@ -1,6 +1,7 @@
 // nct-probability --batch: many evaluations, one a line, on every core.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,22 +21,34 @@ struct BatchLine {
 // tab) are ignored, any other fourth field rejects the line.
 BatchLine evaluate_batch_line(std::string_view line, const LineEvaluator& evaluate);
 
+struct BatchSettings {
+  unsigned workers = 1;  // threads that evaluate lines
+  bool header = false;   // each input's first line holds column names
+};
+
 struct BatchOutcome {
   enum class Ending { input_ended, read_failed, write_failed, interrupted };
   Ending ending = Ending::input_ended;
-  int error_number = 0;  // read_failed, write_failed: errno
-  int signal = 0;        // interrupted: the signal's number
+  int error_number = 0;    // read_failed, write_failed: errno
+  std::string_view input;  // read_failed: the name of the input that could not be opened or read
+  int signal = 0;          // interrupted: the signal's number
   bool any_rejected = false;
   bool any_faulted = false;
 };
 
-// Reads lines from `input_fd` and writes one output line for each non-blank one to `output_fd`, in
-// input order, until the input ends, a read or write fails, or a deferred signal arrives
-// (cli/interruption.hpp; call defer_interruptions() first for that). Lines are evaluated on
-// `workers` threads in chunks bounded by lines and by bytes, so memory stays bounded whatever the
-// input; a line longer than 64 KiB is rejected without being kept. A chunk is evaluated as soon as
-// no more input is ready, so slow input is answered line by line. Every line evaluated before a read
-// failure is written; after a signal the output ends with a whole line.
-BatchOutcome run_batch(int input_fd, int output_fd, const LineEvaluator& evaluate, unsigned workers);
+// Reads lines from `inputs` in order (names of files; "-" is standard input, see InputFile) and writes
+// one output line for each non-blank one to `output_fd`, in input order, until the inputs end, an
+// input cannot be opened, a read or write fails, or a deferred signal arrives (cli/interruption.hpp;
+// call defer_interruptions() first for that), which is acted on between chunks, between blocks of
+// lines and between pieces of output, however ready the streams are, and never in the middle of a
+// line. With `settings.header` the first line of each input is not evaluated: the first input's
+// gives the output's first line, its first three fields followed by "result" and "messages".
+// Lines are evaluated on `settings.workers` threads in chunks bounded by lines and by bytes, so
+// memory stays bounded whatever the input; a line longer than 64 KiB is rejected without being
+// kept. A chunk is evaluated as soon as no more input is ready, so slow input is answered line by
+// line. Every line evaluated before a read failure is written; after a signal the output ends with
+// a whole line.
+BatchOutcome run_batch(std::span<const std::string_view> inputs, int output_fd, const LineEvaluator& evaluate,
+                       const BatchSettings& settings);
 
 }  // namespace nct::cli

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <ctime>
 
 namespace nct::cli {
 namespace {
@@ -11,6 +12,7 @@ namespace {
 constexpr std::array deferred_signals{SIGINT, SIGTERM, SIGHUP};
 
 volatile std::sig_atomic_t first_signal = 0;
+sigset_t handled_signals;  // the three signals, less those that were ignored at the start
 sigset_t wait_mask;
 bool deferred = false;
 
@@ -23,8 +25,7 @@ extern "C" void note_signal(int signal) {
 }  // namespace
 
 void defer_interruptions() {
-  sigset_t blocked;
-  sigemptyset(&blocked);
+  sigemptyset(&handled_signals);
   for (const int signal : deferred_signals) {
     struct sigaction current {};
     sigaction(signal, nullptr, &current);
@@ -36,9 +37,9 @@ void defer_interruptions() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND;  // no SA_RESTART: the wait returns at once
     sigaction(signal, &action, nullptr);
-    sigaddset(&blocked, signal);
+    sigaddset(&handled_signals, signal);
   }
-  pthread_sigmask(SIG_BLOCK, &blocked, &wait_mask);
+  pthread_sigmask(SIG_BLOCK, &handled_signals, &wait_mask);
   for (const int signal : deferred_signals) {
     sigdelset(&wait_mask, signal);
   }
@@ -47,7 +48,17 @@ void defer_interruptions() {
 
 const sigset_t* waiting_signal_mask() { return deferred ? &wait_mask : nullptr; }
 
-int received_interruption() { return first_signal; }
+int received_interruption() {
+  if (first_signal == 0 && deferred) {
+    const timespec no_wait{0, 0};
+    const int pending = sigtimedwait(&handled_signals, nullptr, &no_wait);
+    if (pending > 0) {
+      std::signal(pending, SIG_DFL);  // as the handler's SA_RESETHAND would have done
+      first_signal = pending;
+    }
+  }
+  return first_signal;
+}
 
 void end_by_signal(int signal) {
   std::signal(signal, SIG_DFL);

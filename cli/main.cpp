@@ -38,12 +38,14 @@ constexpr int exit_out_of_resources = 6;
 
 constexpr std::string_view usage =
     "usage: nct-probability T DF DELTA\n"
-    "       nct-probability --batch < LINES\n";
+    "       nct-probability --batch [--header] [FILE]...\n";
+
+constexpr std::string_view help_hint = "Try 'nct-probability --help'.\n";
 
 constexpr std::string_view help_calculator =
     "       nct-probability FUNCTION [--digits N] ARGUMENTS\n"
-    "       nct-probability FUNCTION [--digits N] --batch < LINES\n"
-    "       nct-probability --help | --version\n"
+    "       nct-probability FUNCTION [--digits N] --batch [--header] [FILE]...\n"
+    "       nct-probability --help | -h | --version\n"
     "\n"
     "Prints P(T <= t) of the noncentral t distribution with DF degrees of freedom and\n"
     "noncentrality DELTA to 15 significant digits, as the window nct-calculator shows it.\n"
@@ -51,9 +53,12 @@ constexpr std::string_view help_calculator =
     "The result goes to standard output, the calculation's messages to standard error.\n"
     "\n"
     "  --batch    read lines of three texts (tab-separated, or space-separated on a line\n"
-    "             without a tab) and write, for each non-blank line, the three texts, the\n"
-    "             result and, if any, the messages joined by \"; \", tab-separated\n"
-    "  --help     print this help and exit\n"
+    "             without a tab) from the FILEs in order, or standard input (also \"-\"),\n"
+    "             and write, for each non-blank line, the three texts, the result and, if\n"
+    "             any, the messages joined by \"; \", tab-separated\n"
+    "  --header   with --batch: the first line of each input names its columns; the\n"
+    "             output begins with the first input's names, \"result\", \"messages\"\n"
+    "  --help, -h print this help and exit\n"
     "  --version  print the version and exit\n"
     "\n"
     "A FUNCTION computes with the accurate routines instead of the calculator's method:\n"
@@ -64,14 +69,27 @@ constexpr std::string_view help_calculator =
     "\n";
 
 constexpr std::string_view help_exit_statuses =
-    "  --digits N significant digits of a FUNCTION's result, 1 to 21 (default 17;\n"
+    "  --digits N, --digits=N\n"
+    "             significant digits of a FUNCTION's result, 1 to 21 (default 17;\n"
     "             21 digits read back as the same long double)\n"
+    "\n"
+    "Three arguments are the calculator's T DF DELTA, whatever they look like, unless\n"
+    "the first is one of the options above.\n"
+    "\n"
+    "Example: a tab-separated file points.tsv that begins with a header line,\n"
+    "  t\tdf\tdelta\n"
+    "  3.0\t10\t3.0\n"
+    "  -2\t5\t1\n"
+    "$ nct-probability --batch --header points.tsv\n"
+    "t\tdf\tdelta\tresult\tmessages\n"
+    "3.0\t10\t3.0\t0.472762909901227\t\n"
+    "-2\t5\t1\t0.00589646228984229\t\n"
     "\n"
     "Exit status: 0 result printed; 1 an input was rejected or has no result (--batch: any\n"
     "line); 2 wrong usage; 3 a floating-point fault ended the calculation (--batch: a line,\n"
-    "none rejected); 4 standard input could not be read; 5 output could not be written;\n"
-    "6 out of memory. --batch ended by SIGINT, SIGTERM or SIGHUP: 128 + the signal's\n"
-    "number, after whole lines only. See man nct-probability.\n";
+    "none rejected); 4 an input file or standard input could not be opened or read; 5 output\n"
+    "could not be written; 6 out of memory. --batch ended by SIGINT, SIGTERM or SIGHUP:\n"
+    "128 + the signal's number, after whole lines only. See man nct-probability.\n";
 
 std::string help_text() {
   std::string text = std::string(usage).append(help_calculator);
@@ -125,10 +143,10 @@ int run_single(const LineEvaluator& evaluate, const std::array<std::string_view,
   return write_all(STDOUT_FILENO, *evaluation.result + "\n", "standard output");
 }
 
-int run_batch(const LineEvaluator& evaluate) {
+int run_batch(const LineEvaluator& evaluate, const Invocation& invocation) {
   nct::cli::defer_interruptions();
-  const unsigned workers = std::max(1U, std::thread::hardware_concurrency());
-  const auto outcome = nct::cli::run_batch(STDIN_FILENO, STDOUT_FILENO, evaluate, workers);
+  const nct::cli::BatchSettings settings{std::max(1U, std::thread::hardware_concurrency()), invocation.header};
+  const auto outcome = nct::cli::run_batch(invocation.inputs, STDOUT_FILENO, evaluate, settings);
   switch (outcome.ending) {
     case nct::cli::BatchOutcome::Ending::interrupted:
       nct::cli::end_by_signal(outcome.signal);
@@ -136,7 +154,9 @@ int run_batch(const LineEvaluator& evaluate) {
       report(stream_problem("cannot write standard output", outcome.error_number));
       return exit_write_failed;
     case nct::cli::BatchOutcome::Ending::read_failed:
-      report(stream_problem("cannot read standard input", outcome.error_number));
+      report(stream_problem(
+          std::string("cannot read ").append(outcome.input == "-" ? "standard input" : outcome.input),
+          outcome.error_number));
       return exit_read_failed;
     case nct::cli::BatchOutcome::Ending::input_ended:
       break;
@@ -174,10 +194,10 @@ int run(std::span<const char* const> arguments) {
       return write_all(STDOUT_FILENO, "nct-probability (nct-calculator) " NCT_VERSION "\n", "standard output");
     case Invocation::Action::usage_error:
       report(invocation.problem);
-      static_cast<void>(write_all(STDERR_FILENO, usage, "standard error"));
+      static_cast<void>(write_all(STDERR_FILENO, std::string(usage).append(help_hint), "standard error"));
       return exit_usage;
     case Invocation::Action::evaluate_batch:
-      return run_batch(evaluator(invocation));
+      return run_batch(evaluator(invocation), invocation);
     case Invocation::Action::evaluate_one:
       break;
   }

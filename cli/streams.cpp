@@ -1,5 +1,6 @@
 #include "cli/streams.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -35,6 +36,22 @@ int wait_for(int fd, short events, bool may_wait) {
 }
 
 }  // namespace
+
+InputFile::InputFile(std::string_view name) {
+  if (name == "-") {
+    fd_ = STDIN_FILENO;
+    return;
+  }
+  fd_ = open(std::string(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  owned_ = fd_ >= 0;
+  error_number_ = fd_ < 0 ? errno : 0;
+}
+
+InputFile::~InputFile() {
+  if (owned_) {
+    close(fd_);
+  }
+}
 
 LineReader::LineReader(int fd) : fd_(fd), buffer_(4 * max_line_bytes) {}
 
@@ -116,6 +133,9 @@ StreamStatus LineReader::fill(bool may_wait) {
     end_ -= begin_;
     begin_ = 0;
   }
+  if (received_interruption() != 0) {
+    return StreamStatus::interrupted;  // pending, although the input may be ready
+  }
   const int ready = wait_for(fd_, POLLIN, may_wait);
   if (ready == 0) {
     return StreamStatus::not_ready;
@@ -161,6 +181,9 @@ StreamStatus OutputWriter::flush() {
 // takes that much without blocking, so a deferred signal is never held up by a stalled reader.
 StreamStatus OutputWriter::write_through(std::size_t stop, bool stop_on_interruption) {
   while (written_ < stop) {
+    if (stop_on_interruption && received_interruption() != 0) {
+      return StreamStatus::interrupted;  // pending, although the output may be ready
+    }
     if (wait_for(fd_, POLLOUT, true) < 0) {
       if (errno != EINTR) {
         error_number_ = errno;

@@ -1,7 +1,8 @@
 // Standard input read line by line and output written a piece at a time, directly on file
 // descriptors: every read and write is checked and reported by its return value, every wait is a
-// ppoll(2) with the deferred interruption signals unblocked (cli/interruption.hpp), and no write
-// can block for long once ppoll has said the descriptor is writable.
+// ppoll(2) with the deferred interruption signals unblocked (cli/interruption.hpp), a signal still
+// pending is looked for before each read and each piece written (a ready stream never makes ppoll
+// wait), and no write can block for long once ppoll has said the descriptor is writable.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +24,25 @@ struct ReadLine {
   StreamStatus status = StreamStatus::end;
   std::string_view text;  // without "\n" or "\r\n"; valid until the next call
   bool too_long = false;  // its text was longer than max_line_bytes and was not kept
+};
+
+// An input of the batch by its name on the command line: "-" is standard input (left open), any
+// other name a file opened for reading, closed with this object. A FIFO is opened without waiting
+// for its writer, so that the wait happens in ppoll, where the deferred signals are seen.
+class InputFile {
+ public:
+  explicit InputFile(std::string_view name);
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile();
+
+  int fd() const { return fd_; }  // -1 when the file could not be opened
+  int error_number() const { return error_number_; }
+
+ private:
+  int fd_ = -1;
+  bool owned_ = false;
+  int error_number_ = 0;
 };
 
 class LineReader {

@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ValueCase>& info) { return info.param.name; });
 
 using nct::testing::CommandCase;
-const std::string& usage = nct::testing::command_usage;
+const std::string& usage_end = nct::testing::command_usage_end;
 
 class AccurateOptionTexts : public ::testing::TestWithParam<CommandCase> {};
 
@@ -116,25 +116,36 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"NoDeltaGivesP", {"--delta", "2259.79", "0.184693", "8.28676e-282"}, "",
                  "このpを与えるdeltaは |delta| ≤ 100000 の範囲にありません\n", 1},
         CommandCase{"TwoTexts", {"--quantile", "--digits", "3", "0.5", "10"}, "",
-                 "nct-probability: expected the three texts P DF DELTA, got 2\n" + usage, 2},
-        CommandCase{"BatchWithText", {"--delta", "--batch", "x", "y"}, "",
-                 "nct-probability: --batch reads T DF P from standard input and takes no other arguments\n" + usage,
-                 2},
+                 "nct-probability: missing text DELTA (expected the three texts P DF DELTA)\n" + usage_end, 2},
+        CommandCase{"FourTexts", {"--delta", "1", "2", "3", "4"}, "",
+                 "nct-probability: expected the three texts T DF P, got 4\n" + usage_end, 2},
+        CommandCase{"DigitsJoined", {"--digits=5", "--cdf", "3", "10", "3"}, "0.47276\n", "", 0},
+        CommandCase{"DigitsJoinedNotANumber", {"--cdf", "--digits=", "3", "10", "3"}, "",
+                 "nct-probability: --digits takes a whole number from 1 to 21\n" + usage_end, 2},
+        CommandCase{"BatchFromMissingFiles", {"--delta", "--batch", "/nonexistent/x", "y"}, "",
+                 "nct-probability: cannot read /nonexistent/x: No such file or directory\n", 4},
         CommandCase{"TwoFunctions", {"--cdf", "--sf", "3", "10", "3"}, "",
-                 "nct-probability: options --cdf and --sf cannot be combined\n" + usage, 2},
+                 "nct-probability: options --cdf and --sf cannot be combined\n" + usage_end, 2},
         CommandCase{"DigitsZero", {"--cdf", "--digits", "0", "3", "10", "3"}, "",
-                 "nct-probability: --digits takes a whole number from 1 to 21\n" + usage, 2},
+                 "nct-probability: --digits takes a whole number from 1 to 21\n" + usage_end, 2},
         CommandCase{"DigitsTwentyTwo", {"--cdf", "--digits", "22", "3", "10", "3"}, "",
-                 "nct-probability: --digits takes a whole number from 1 to 21\n" + usage, 2},
+                 "nct-probability: --digits takes a whole number from 1 to 21\n" + usage_end, 2},
         CommandCase{"DigitsNotANumber", {"--cdf", "--digits", "1.5", "3", "10", "3"}, "",
-                 "nct-probability: --digits takes a whole number from 1 to 21\n" + usage, 2},
+                 "nct-probability: --digits takes a whole number from 1 to 21\n" + usage_end, 2},
         CommandCase{"DigitsLast", {"--cdf", "3", "10", "3", "--digits"}, "",
-                 "nct-probability: --digits takes a whole number from 1 to 21\n" + usage, 2},
+                 "nct-probability: --digits takes a whole number from 1 to 21\n" + usage_end, 2},
         CommandCase{"DigitsWithoutAFunction", {"--digits", "5", "3", "10", "3"}, "",
                  "nct-probability: --digits goes with a function option such as --cdf; the calculator's result "
-                 "has 15 digits\n" + usage,
+                 "has 15 digits\n" + usage_end,
                  2},
-        CommandCase{"ThreeArgumentsStayTheCalculatorsTexts", {"--cdf", "10", "3"}, "", "t値には数値を入れてください\n", 1}),
+        CommandCase{"FunctionWithTwoTexts", {"--cdf", "1", "2"}, "",
+                 "nct-probability: missing text DELTA (expected the three texts T DF DELTA)\n" + usage_end, 2},
+        CommandCase{"FunctionWithOneText", {"--logsf", "1"}, "",
+                 "nct-probability: missing texts DF DELTA (expected the three texts T DF DELTA)\n" + usage_end, 2},
+        CommandCase{"JoinedDigitsWithTwoTexts", {"--digits=5", "3", "10"}, "",
+                 "nct-probability: --digits goes with a function option such as --cdf; the calculator's result "
+                 "has 15 digits\n" + usage_end,
+                 2}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return info.param.name; });
 
 TEST(AccurateOptionHelp, ListsEveryFunction) {

@@ -1,7 +1,9 @@
 // Runs the built nct-probability as a user would and checks its streams and exit status.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -24,6 +26,7 @@ constexpr auto answer_timeout = 20s;
 
 using nct::testing::CommandCase;
 const std::string& usage = nct::testing::command_usage;
+const std::string& usage_end = nct::testing::command_usage_end;
 
 class NctProbabilityCommand : public ::testing::TestWithParam<CommandCase> {};
 
@@ -44,26 +47,53 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"DeltaNotANumber", {"3", "10", "1,5"}, "", "deltaには数値を入れてください\n", 1},
         CommandCase{"Overflow", {"1e3000", "10", "3"}, "", "浮動小数点数のｵｰﾊﾞｰﾌﾛｰ.\n", 3},
         CommandCase{"TextsAfterDoubleDash", {"--", "-2", "5", "1"}, "0.00589646228984229\n", "", 0},
-        CommandCase{
-            "TwoTexts", {"3", "10"}, "", "nct-probability: expected the three texts T DF DELTA, got 2\n" + usage, 2},
-        CommandCase{"NoArguments", {}, "", "nct-probability: expected the three texts T DF DELTA, got 0\n" + usage, 2},
-        CommandCase{"BatchWithText",
-                {"--batch", "x"},
-                "",
-                "nct-probability: --batch reads T DF DELTA from standard input and takes no other arguments\n" + usage,
-                2},
-        CommandCase{"UnknownOption", {"--precision", "3", "10", "3"}, "", "nct-probability: unknown option --precision\n" + usage, 2},
-        CommandCase{"ThreeArgumentsAreAlwaysTexts", {"--batch", "10", "3"}, "", "t値には数値を入れてください\n", 1},
+        CommandCase{"TwoTexts", {"3", "10"}, "",
+                    "nct-probability: missing text DELTA (expected the three texts T DF DELTA)\n" + usage_end, 2},
+        CommandCase{"NoArguments", {}, "", "nct-probability: missing the three texts T DF DELTA\n" + usage_end, 2},
+        CommandCase{"DoubleDashWithTwoTexts", {"--", "-2", "5"}, "",
+                    "nct-probability: missing text DELTA (expected the three texts T DF DELTA)\n" + usage_end, 2},
+        CommandCase{"FourTexts", {"1", "2", "3", "4"}, "",
+                    "nct-probability: expected the three texts T DF DELTA, got 4\n" + usage_end, 2},
+        CommandCase{"BatchFromAMissingFile",
+                    {"--batch", "/nonexistent/x"},
+                    "",
+                    "nct-probability: cannot read /nonexistent/x: No such file or directory\n",
+                    4},
+        CommandCase{"HeaderWithoutBatch", {"--header", "3.0", "10", "3.0"}, "",
+                    "nct-probability: --header goes with --batch\n" + usage_end, 2},
+        CommandCase{"UnknownOption", {"--precision", "3", "10", "3"}, "", "nct-probability: unknown option --precision\n" + usage_end, 2},
+        CommandCase{"ThreeArgumentsAreTextsWhateverTheyLookLike", {"--5", "10", "3"}, "", "t値には数値を入れてください\n", 1},
+        CommandCase{"ThreeArgumentsBeginningWithAnUnknownOptionAreTexts", {"--precision", "10", "3"}, "",
+                    "t値には数値を入れてください\n", 1},
+        CommandCase{"ThreeArgumentsBeginningWithTheBatchOptionAreNot",
+                    {"--batch", "/nonexistent/10", "3"},
+                    "",
+                    "nct-probability: cannot read /nonexistent/10: No such file or directory\n",
+                    4},
+        CommandCase{"ThreeArgumentsBeginningWithTheHeaderOptionAreNot", {"--header", "10", "3"}, "",
+                    "nct-probability: --header goes with --batch\n" + usage_end, 2},
         CommandCase{"Version", {"--version"}, "nct-probability (nct-calculator) 1.0.0\n", "", 0}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return info.param.name; });
 
-TEST(NctProbabilityCommand, HelpGoesToStandardOutputWithSuccess) {
-  const auto run = run_process(NCT_PROBABILITY_EXECUTABLE, {"--help"}, {"LC_ALL=C"});
+class NctProbabilityHelp : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(NctProbabilityHelp, GoesToStandardOutputWithSuccess) {
+  const auto run = run_process(NCT_PROBABILITY_EXECUTABLE, GetParam(), {"LC_ALL=C"});
   EXPECT_EQ(run.standard_output.substr(0, usage.size()), usage);
   EXPECT_NE(run.standard_output.find("Exit status"), std::string::npos);
+  EXPECT_NE(run.standard_output.find("$ nct-probability --batch --header points.tsv\n"
+                                     "t\tdf\tdelta\tresult\tmessages\n"
+                                     "3.0\t10\t3.0\t0.472762909901227\t\n"),
+            std::string::npos);
   EXPECT_EQ(run.standard_error, "");
   EXPECT_EQ(run.exit_status, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, NctProbabilityHelp,
+                         ::testing::Values(std::vector<std::string>{"--help"}, std::vector<std::string>{"-h"},
+                                           std::vector<std::string>{"--help", "x", "y"},
+                                           std::vector<std::string>{"-h", "1", "2"},
+                                           std::vector<std::string>{"--cdf", "1", "2", "--help"}));
 
 struct BatchCase {
   std::string name;
@@ -146,6 +176,106 @@ INSTANTIATE_TEST_SUITE_P(
                   "1e3000\t10\t3\t\t浮動小数点数のｵｰﾊﾞｰﾌﾛｰ.\nx\t1\t1\t\tt値には数値を入れてください\n", 1},
         BatchCase{"EmptyInput", "", "", 0}),
     [](const ::testing::TestParamInfo<BatchCase>& info) { return info.param.name; });
+
+// Input files: arguments "{0}", "{1}", ... stand for the paths of temporary files with the case's
+// contents; standard input is the case's text.
+struct BatchFilesCase {
+  std::string name;
+  std::vector<std::string> files;
+  std::vector<std::string> arguments;
+  std::string standard_input;
+  std::string standard_output;
+  std::string standard_error;
+  int exit_status;
+};
+
+void PrintTo(const BatchFilesCase& c, std::ostream* os) { *os << c.name; }
+
+class NctProbabilityBatchFiles : public ::testing::TestWithParam<BatchFilesCase> {};
+
+TEST_P(NctProbabilityBatchFiles, ReadsTheFilesInOrder) {
+  const BatchFilesCase& c = GetParam();
+  std::vector<std::unique_ptr<nct::testing::TemporaryFile>> files;
+  for (const std::string& content : c.files) {
+    files.push_back(std::make_unique<nct::testing::TemporaryFile>(content));
+  }
+  std::vector<std::string> arguments;
+  for (const std::string& argument : c.arguments) {
+    const bool placeholder = argument.size() == 3 && argument.front() == '{' && argument.back() == '}';
+    arguments.push_back(placeholder ? files.at(static_cast<std::size_t>(argument[1] - '0'))->path() : argument);
+  }
+  const auto run = run_process(NCT_PROBABILITY_EXECUTABLE, arguments, {"LC_ALL=C"}, c.standard_input);
+  EXPECT_EQ(run.standard_output, c.standard_output);
+  EXPECT_EQ(run.standard_error, c.standard_error);
+  EXPECT_EQ(run.exit_status, c.exit_status);
+}
+
+const std::string header_output = "t\tdf\tdelta\tresult\tmessages\n";
+const std::string negative_t_output = "-2\t5\t1\t0.00589646228984229\t\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NctProbabilityBatchFiles,
+    ::testing::Values(
+        BatchFilesCase{"FilesAndStandardInputInOrder",
+                       {"3.0 10 3.0\n-2 5 1", "x 1 1\n"},  // the first without a newline at its end
+                       {"--batch", "{0}", "-", "{1}", "{0}"},
+                       "1 1 0\n",
+                       example_output + negative_t_output + "1\t1\t0\t0.75\t\n" +
+                           "x\t1\t1\t\tt値には数値を入れてください\n" + example_output + negative_t_output,
+                       "",
+                       1},
+        BatchFilesCase{"HeaderOfEachFileAndOneOutputHeader",
+                       {"t\tdf\tdelta\n3.0\t10\t3.0\n", "\xEF\xBB\xBFT DF DELTA\r\n-2 5 1\r\n"},
+                       {"--batch", "--header", "{0}", "{1}"},
+                       "",
+                       header_output + example_output + negative_t_output,
+                       "",
+                       0},
+        BatchFilesCase{"HeaderOfSpaceSeparatedColumnsIsWrittenWithTabs",
+                       {},
+                       {"--header", "--batch"},
+                       "t  df delta\n3.0 10 3.0\nt df delta\n",
+                       header_output + example_output + "t\tdf\tdelta\t\tt値には数値を入れてください\n",
+                       "",
+                       1},
+        BatchFilesCase{"HeaderFromTheFirstFileThatHasALine",
+                       {"", "t\tdf\tdelta\n", "T\tDF\tDELTA\n3.0\t10\t3.0\n"},
+                       {"--batch", "--header", "{0}", "{1}", "{2}"},
+                       "",
+                       header_output + example_output,
+                       "",
+                       0},
+        BatchFilesCase{"HeaderWithFewerColumns", {"t\n3.0 10 3.0\n"}, {"--batch", "--header", "{0}"}, "",
+                       "t\t\t\tresult\tmessages\n" + example_output, "", 0},
+        BatchFilesCase{"FunctionWithHeader",
+                       {"t\tdf\tdelta\n3\t10\t3\n"},
+                       {"--cdf", "--digits=5", "--batch", "--header", "{0}"},
+                       "",
+                       header_output + "3\t10\t3\t0.47276\t\n",
+                       "",
+                       0},
+        BatchFilesCase{"MissingFileStopsAfterTheLinesBefore",
+                       {"3.0 10 3.0\n"},
+                       {"--batch", "{0}", "/nonexistent/points.tsv", "{0}"},
+                       "",
+                       example_output,
+                       "nct-probability: cannot read /nonexistent/points.tsv: No such file or directory\n",
+                       4},
+        BatchFilesCase{"DirectoryAmongTheFiles",
+                       {"3.0 10 3.0\n"},
+                       {"--batch", "{0}", "/"},
+                       "",
+                       example_output,
+                       "nct-probability: cannot read /: Is a directory\n",
+                       4},
+        BatchFilesCase{"FileNamesAfterDoubleDash",
+                       {"3.0 10 3.0\n"},
+                       {"--batch", "--", "{0}"},
+                       "",
+                       example_output,
+                       "",
+                       0}),
+    [](const ::testing::TestParamInfo<BatchFilesCase>& info) { return info.param.name; });
 
 TEST(NctProbabilityBatchChunks, ManyChunksKeepInputOrderAndMatchSingleEvaluations) {
   const char* ts[] = {"-3", "0.5", "2", "10"};
@@ -308,5 +438,80 @@ INSTANTIATE_TEST_SUITE_P(Signals, NctProbabilityBatchSignal, ::testing::Values(S
                          [](const ::testing::TestParamInfo<int>& info) {
                            return std::string(sigabbrev_np(info.param));
                          });
+
+// Input that is always ready, from a large file or from a producer faster than the batch, with the
+// output going to a file, which is always ready too: no wait of the batch ever blocks, and a signal
+// must still end it early, after a whole line, by that signal.
+enum class ReadyInput { large_file, fast_producer };
+
+struct ReadyInputCase {
+  ReadyInput input;
+  int signal;
+};
+
+class NctProbabilityBatchSignalWithReadyStreams : public ::testing::TestWithParam<ReadyInputCase> {};
+
+TEST_P(NctProbabilityBatchSignalWithReadyStreams, StopsEarlyAfterAWholeLineByTheSignal) {
+  constexpr std::size_t input_lines = 2'000'000;  // many seconds of work, more under the sanitizers
+  constexpr std::size_t block_lines = 8000;  // 88,000 bytes in each write
+  const std::string block = [] {
+    std::string text;
+    for (std::size_t i = 0; i < block_lines; ++i) {
+      text += "3.0 10 3.0\n";
+    }
+    return text;
+  }();
+  const ReadyInputCase& c = GetParam();
+  const nct::testing::TemporaryFile input_file([&] {
+    std::string text;
+    if (c.input == ReadyInput::large_file) {
+      text.reserve(input_lines * 11);
+      for (std::size_t i = 0; i < input_lines; i += block_lines) {
+        text += block;
+      }
+    }
+    return text;
+  }());
+  const nct::testing::TemporaryFile output_file;
+  ChildStreams streams = make_streams(
+      c.input == ReadyInput::large_file ? ChildStreams::Input::file : ChildStreams::Input::pipe, input_file.path(),
+      ChildStreams::Output::file, output_file.path());
+  // The batch reads at most 256 KiB at a time: a pipe of 1 MiB kept full is never found empty.
+  streams.input_pipe_bytes = 1 << 20;
+  ChildProcess child(NCT_PROBABILITY_EXECUTABLE, {"--batch"}, {"LC_ALL=C"}, streams);
+  std::jthread producer;
+  if (c.input == ReadyInput::fast_producer) {
+    producer = std::jthread([&child, &block] {
+      for (std::size_t i = 0; i < input_lines && child.write_input(block); i += block_lines) {
+      }
+      child.close_input();
+    });
+  }
+  for (const auto deadline = std::chrono::steady_clock::now() + answer_timeout;
+       output_file.size() == 0 && std::chrono::steady_clock::now() < deadline;) {
+    std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_GT(output_file.size(), 0U) << "no output";
+  child.send_signal(c.signal);
+  const auto run = child.wait();
+  EXPECT_EQ(run.exit_status, 128 + c.signal);
+  const std::string output = output_file.content();
+  ASSERT_EQ(output.size() % example_output.size(), 0U) << "a cut last line";
+  EXPECT_LT(output.size() / example_output.size(), input_lines) << "the signal did not stop the batch";
+  for (std::size_t at = 0; at < output.size(); at += example_output.size()) {
+    ASSERT_EQ(output.compare(at, example_output.size(), example_output), 0) << "at byte " << at;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, NctProbabilityBatchSignalWithReadyStreams,
+    ::testing::Values(ReadyInputCase{ReadyInput::large_file, SIGINT}, ReadyInputCase{ReadyInput::large_file, SIGTERM},
+                      ReadyInputCase{ReadyInput::large_file, SIGHUP}, ReadyInputCase{ReadyInput::fast_producer, SIGINT},
+                      ReadyInputCase{ReadyInput::fast_producer, SIGTERM},
+                      ReadyInputCase{ReadyInput::fast_producer, SIGHUP}),
+    [](const ::testing::TestParamInfo<ReadyInputCase>& info) {
+      return std::string(info.param.input == ReadyInput::large_file ? "LargeFile" : "FastProducer") +
+             sigabbrev_np(info.param.signal);
+    });
 
 }  // namespace

@@ -23,9 +23,12 @@ struct CommandCase {
 
 inline void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
 
-// What a usage error prints after its first line.
+// The usage, which begins the help.
 inline const std::string command_usage =
-    "usage: nct-probability T DF DELTA\n       nct-probability --batch < LINES\n";
+    "usage: nct-probability T DF DELTA\n       nct-probability --batch [--header] [FILE]...\n";
+
+// What a usage error prints after its first line: the usage and where help is.
+inline const std::string command_usage_end = command_usage + "Try 'nct-probability --help'.\n";
 
 // Runs `program` with the case's arguments in the C locale and compares its streams and exit status.
 inline void expect_command_texts(const std::string& program, const CommandCase& c) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,6 +58,23 @@ void close_fd(int& fd) {
 
 }  // namespace
 
+TemporaryFile::TemporaryFile(std::string_view content) : path_(temporary_file()) {
+  std::ofstream(path_, std::ios::binary) << content;
+}
+
+TemporaryFile::~TemporaryFile() { std::remove(path_.c_str()); }
+
+std::string TemporaryFile::content() const {
+  std::ostringstream text;
+  text << std::ifstream(path_, std::ios::binary).rdbuf();
+  return text.str();
+}
+
+std::size_t TemporaryFile::size() const {
+  struct stat status {};
+  return stat(path_.c_str(), &status) == 0 ? static_cast<std::size_t>(status.st_size) : 0;
+}
+
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
                            const std::vector<std::string>& environment, const ChildStreams& streams) {
   // Writing to a child that has gone must fail here, not end the test.
@@ -79,6 +97,9 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
       break;
     case ChildStreams::Input::pipe:
       input_pipe = make_pipe();
+      if (streams.input_pipe_bytes != 0) {
+        fcntl(input_pipe.write_end, F_SETPIPE_SZ, streams.input_pipe_bytes);  // the system may refuse
+      }
       posix_spawn_file_actions_adddup2(&actions, input_pipe.read_end, STDIN_FILENO);
       break;
   }

@@ -6,12 +6,29 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace nct::testing {
+
+// A file under /tmp with the given content, removed with this object.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::string_view content = {});
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  ~TemporaryFile();
+
+  const std::string& path() const { return path_; }
+  std::string content() const;
+  std::size_t size() const;
+
+ private:
+  std::string path_;
+};
 
 struct ProcessResult {
   std::string standard_output;  // what a captured standard output received
@@ -30,6 +47,7 @@ struct ChildStreams {
   Output output = Output::captured;
   std::string output_path;       // Output::file
   bool sigpipe_ignored = false;  // start with SIGPIPE ignored, as some shells and daemons do
+  int input_pipe_bytes = 0;      // Input::pipe: the pipe's capacity if not 0 and allowed
 };
 
 class ChildProcess {
