@@ -203,6 +203,19 @@ Fixed<N> multiply_magnitudes(const Fixed<N>& a, const Fixed<N>& b) {
   return result;
 }
 
+// The same for two words, written out: the compiler keeps it in registers.
+template <>
+Fixed<2> multiply_magnitudes(const Fixed<2>& a, const Fixed<2>& b) {
+  const DoubleWord low_low = static_cast<DoubleWord>(a.w[0]) * b.w[0];
+  const DoubleWord low_high = static_cast<DoubleWord>(a.w[0]) * b.w[1];
+  const DoubleWord high_low = static_cast<DoubleWord>(a.w[1]) * b.w[0];
+  const DoubleWord high_high = static_cast<DoubleWord>(a.w[1]) * b.w[1];
+  const DoubleWord middle = (low_low >> 64) + static_cast<Word>(low_high) + static_cast<Word>(high_low);
+  const DoubleWord high = high_high + (low_high >> 64) + (high_low >> 64) + (middle >> 64);
+  const DoubleWord result = (high << 16) | (static_cast<Word>(middle) >> 48);
+  return {{static_cast<Word>(result), static_cast<Word>(result >> 64)}};
+}
+
 template <int N>
 Fixed<N> multiply(const Fixed<N>& a, const Fixed<N>& b) {
   const Fixed<N> product = multiply_magnitudes(magnitude(a), magnitude(b));
@@ -310,6 +323,29 @@ std::optional<long double> round_to_extended(Fixed<N> magnitude_value, std::int6
     return negative ? -0.0L : 0.0L;
   }
   std::int64_t exponent = top + unit_exponent;
+  if constexpr (N == 2) {
+    // The usual case, a normal result that rounds to a normal result, in one double word.
+    if (exponent >= min_normal_exponent && exponent < max_exponent) {
+      const int shift = 127 - top;
+      const DoubleWord v = ((static_cast<DoubleWord>(magnitude_value.w[1]) << 64) | magnitude_value.w[0]) << shift;
+      const Word scaled_error = saturating_shift_left(error, shift);
+      const auto rest = static_cast<Word>(v);
+      constexpr Word halfway = Word{1} << 63;
+      const Word distance = rest >= halfway ? rest - halfway : halfway - rest;
+      if (distance <= scaled_error && !force) {
+        if (scaled_error != 0) {
+          return std::nullopt;
+        }
+      }
+      if (distance > scaled_error) {
+        Word significand = static_cast<Word>(v >> 64);
+        if (rest > halfway && ++significand == 0) {
+          return from_layout(negative, static_cast<int>(exponent + 1 + exponent_bias), Word{1} << 63);
+        }
+        return from_layout(negative, static_cast<int>(exponent + exponent_bias), significand);
+      }
+    }
+  }
   if (exponent > max_exponent) {
     return overflowed(negative);
   }
@@ -381,63 +417,78 @@ struct Scaled {
 // e^w for fixed-point |w| < 2^14 given within w_error units: 2^k m with 1 <= m < 2.
 
 template <int N>
-constexpr int exp_terms = N == 2 ? 13 : 25;  // r^d / d! < 2^-(64 N - 16) for r < ln 2 / 64
+constexpr int exp_terms = N == 2 ? 8 : 16;  // r^d / d! < 2^-(64 N - 16) for r < ln 2 / 4096
 
 template <int N>
 Scaled<N> exp_core(const Fixed<N>& w, Word w_error) {
-  // k64 = floor(w 64 / ln 2), first from w's top word (2^-48 units), then exactly.
-  constexpr SignedDoubleWord sixty_four_over_ln2 = 396564993198;  // 64 / ln 2 in units of 2^-32
-  std::int64_t k64 = static_cast<std::int64_t>(
-      (static_cast<SignedDoubleWord>(static_cast<std::int64_t>(w.w[N - 1])) * sixty_four_over_ln2) >> 80);
-  Fixed<N> r = subtract(w, times_integer<N>(k64, tables::ln2_over_64));
-  const Fixed<N> step = load<N>(tables::ln2_over_64);
+  // k = floor(w 4096 / ln 2), first from w's top word (2^-48 units), then exactly.
+  constexpr SignedDoubleWord steps_per_unit = 25380159564675;  // 4096 / ln 2 in units of 2^-32
+  std::int64_t k = static_cast<std::int64_t>(
+      (static_cast<SignedDoubleWord>(static_cast<std::int64_t>(w.w[N - 1])) * steps_per_unit) >> 80);
+  Fixed<N> r = subtract(w, times_integer<N>(k, tables::ln2_over_4096));
+  const Fixed<N> step = load<N>(tables::ln2_over_4096);
   while (is_negative(r)) {
     r = add(r, step);
-    --k64;
+    --k;
   }
   for (Fixed<N> next = subtract(r, step); !is_negative(next); next = subtract(r, step)) {
     r = next;
-    ++k64;
+    ++k;
   }
   Fixed<N> p = load<N>(tables::inverse_factorials[exp_terms<N> - 1]);
   for (int n = exp_terms<N> - 2; n >= 0; --n) {
     p = add(multiply_magnitudes(p, r), load<N>(tables::inverse_factorials[n]));
   }
-  const Fixed<N> m = multiply_magnitudes(load<N>(tables::exp2_sixty_fourths[k64 & 63]), p);
-  return {m, (k64 >> 6) - fraction_bits<N>, 64 + 4 * w_error};
+  // e^w = 2^(k / 4096) e^r = 2^floor(k / 4096) 2^(j1 / 64) 2^(j2 / 4096) e^r.
+  const Fixed<N> table_factor = multiply_magnitudes(load<N>(tables::exp2_sixty_fourths[(k >> 6) & 63]),
+                                                    load<N>(tables::exp2_fine_steps[k & 63]));
+  const Fixed<N> m = multiply_magnitudes(table_factor, p);
+  return {m, (k >> 12) - fraction_bits<N>, 64 + 4 * w_error};
 }
 
 // ---------------------------------------------------------------------------------------------
 // ln x for finite positive x: a signed fixed-point value times a power of two.
 
 template <int N>
-constexpr int log_terms = N == 2 ? 16 : 34;  // |z|^d / (d + 1) < 2^-(64 N - 16) for |z| < 2^-7
+constexpr int log_terms = N == 2 ? 8 : 16;  // |z|^d / (d + 1) < 2^-(64 N - 16) for |z| < 2^-14.9
+
+constexpr int log_step_limit = 128;  // |t| of the second reduction's factor 1 - t / 2^14
 
 template <int N>
 Scaled<N> ln_core(const Parts& x) {
   const unsigned row_index = static_cast<unsigned>(x.significand >> 56) - 128;
   const tables::LogRow& row = tables::log_rows[row_index];
   const std::int64_t e = x.exponent + row.exponent_adjustment;
-  // z = m c - 1 = (significand * multiplier - 2^73) / 2^73, exactly.
-  const SignedDoubleWord z_units =
+  // First reduction: z1 = m c - 1 = (significand * multiplier - 2^73) / 2^73, exactly, |z1| < 2^-7.
+  const SignedDoubleWord z1_units =
       static_cast<SignedDoubleWord>(static_cast<DoubleWord>(x.significand) * row.multiplier) -
       (static_cast<SignedDoubleWord>(1) << 73);
-  const Fixed<N> z = from_integer<N>(z_units, fraction_bits<N> - 73);
+  // Second: (1 + z1)(1 - t / 2^14) = 1 + z2 with t the whole number next to 2^14 z1 / (1 + z1), from
+  // z1 (1 - z1) in units of 2^-43; z2 = (2^14 z1_units - 2^73 t - t z1_units) / 2^87, exactly, and
+  // |z2| < 2^-14.9.
+  const SignedDoubleWord z1_coarse = z1_units >> 30;
+  const SignedDoubleWord t_scaled = (z1_coarse << 43) - z1_coarse * z1_coarse;  // units of 2^-86
+  const auto t = static_cast<std::int64_t>((t_scaled + (static_cast<SignedDoubleWord>(1) << 71)) >> 72);
+  const SignedDoubleWord z2_units =
+      (z1_units << 14) - (static_cast<SignedDoubleWord>(t) << 73) - z1_units * t;
+  const Fixed<N> z = from_integer<N>(z2_units, fraction_bits<N> - 87);
   Fixed<N> q = load<N>(tables::log_series[log_terms<N> - 1]);  // ln(1 + z) / z
   for (int n = log_terms<N> - 2; n >= 0; --n) {
     q = add(multiply(q, z), load<N>(tables::log_series[n]));
   }
-  const bool near_one = e == 0 && (row_index == 0 || row_index == 127);
+  const bool near_one = e == 0 && t == 0 && (row_index == 0 || row_index == 127);
   if (near_one) {
     // ln x = z q, carried relative to z: z's significant bits brought to the fixed point's unit.
-    const DoubleWord z_magnitude = static_cast<DoubleWord>(z_units < 0 ? -z_units : z_units);
+    const DoubleWord z_magnitude = static_cast<DoubleWord>(z2_units < 0 ? -z2_units : z2_units);
     const auto high = static_cast<Word>(z_magnitude >> 64);
     const int top = high != 0 ? 127 - std::countl_zero(high) : 63 - std::countl_zero(static_cast<Word>(z_magnitude));
-    const Fixed<N> z_normalised = from_integer<N>(z_units, fraction_bits<N> - top);
-    return {multiply(z_normalised, q), top - 73 - fraction_bits<N>, 64};
+    const Fixed<N> z_normalised = from_integer<N>(z2_units, fraction_bits<N> - top);
+    return {multiply(z_normalised, q), top - 87 - fraction_bits<N>, 64};
   }
   const Fixed<N> log_x =
-      add(add(times_integer<N>(e, tables::ln2), load<N>(row.minus_log)), multiply(z, q));
+      add(add(add(times_integer<N>(e, tables::ln2), load<N>(row.minus_log)),
+              load<N>(tables::log_fine_steps[t + log_step_limit])),
+          multiply(z, q));
   return {log_x, -fraction_bits<N>, 64};
 }
 

@@ -16,9 +16,9 @@ import mpmath
 mpmath.mp.prec = 400
 WORDS = 5
 FRACTION_BITS = 64 * WORDS - 16
-EXP_TERMS = 25     # Taylor terms of exp(r) the longest evaluation uses, 1/n! for n = 0 .. 24
-LOG_TERMS = 34     # terms of ln(1 + z) / z = sum (-z)^n / (n + 1), n = 0 .. 33
-LOG_INDEX_BITS = 7  # the significand's first bits after the leading one that choose the log table row
+EXP_TERMS = 16     # Taylor terms of exp(r) the longest evaluation uses, 1/n! for n = 0 .. 15
+LOG_TERMS = 16     # terms of ln(1 + z) / z = sum (-z)^n / (n + 1), n = 0 .. 15
+LOG_STEP_LIMIT = 128  # the second log reduction multiplies by 1 - t/2^14, |t| <= 128
 
 
 def words(value) -> str:
@@ -63,12 +63,15 @@ def main() -> None:
         "using Constant = std::array<std::uint64_t, 5>;",
         "",
         f"inline constexpr Constant ln2 = {words(ln2)};",
-        f"inline constexpr Constant ln2_over_64 = {words(ln2 / 64)};",
+        f"inline constexpr Constant ln2_over_4096 = {words(ln2 / 4096)};",
         "",
         "// 2^(j/64), j = 0 .. 63.",
         "inline constexpr std::array<Constant, 64> exp2_sixty_fourths{{",
     ]
     lines += [f"    {words(mpmath.mpf(2) ** (mpmath.mpf(j) / 64))}," for j in range(64)]
+    lines += ["}};", "", "// 2^(j/4096), j = 0 .. 63.",
+              "inline constexpr std::array<Constant, 64> exp2_fine_steps{{"]
+    lines += [f"    {words(mpmath.mpf(2) ** (mpmath.mpf(j) / 4096))}," for j in range(64)]
     lines += ["}};", "", f"// 1/n!, n = 0 .. {EXP_TERMS - 1}.",
               f"inline constexpr std::array<Constant, {EXP_TERMS}> inverse_factorials{{{{"]
     lines += [f"    {words(1 / mpmath.factorial(n))}," for n in range(EXP_TERMS)]
@@ -88,6 +91,10 @@ def main() -> None:
     for i in range(128, 256):
         c_int, adjust, t = log_row(i)
         lines.append(f"    {{{c_int}, {adjust}, {words(t)}}},")
+    lines += ["}};", "", f"// -ln(1 - t/2^14), t = -{LOG_STEP_LIMIT} .. {LOG_STEP_LIMIT}.",
+              f"inline constexpr std::array<Constant, {2 * LOG_STEP_LIMIT + 1}> log_fine_steps{{{{"]
+    lines += [f"    {words(-mpmath.log(1 - mpmath.mpf(t) / 2**14))},"
+              for t in range(-LOG_STEP_LIMIT, LOG_STEP_LIMIT + 1)]
     lines += ["}};", "", "}  // namespace nct::platform::elementary_tables", ""]
     output.write_text("\n".join(lines))
 
