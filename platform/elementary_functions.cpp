@@ -57,7 +57,7 @@ long double from_layout(bool negative, int biased_exponent, Word significand) {
 }
 
 // For finite nonzero x.
-Parts parts_of(long double x) {
+[[gnu::always_inline]] inline Parts parts_of(long double x) {
   const Layout bits = layout_of(x);
   const bool negative = (bits.sign_and_exponent & 0x8000U) != 0;
   const int biased = bits.sign_and_exponent & 0x7FFF;
@@ -126,7 +126,7 @@ template <int N>
 constexpr int fraction_bits = 64 * N - 16;
 
 template <int N>
-Fixed<N> load(const tables::Constant& c) {
+[[gnu::always_inline]] inline Fixed<N> load(const tables::Constant& c) {
   Fixed<N> f;
   for (int k = 0; k < N; ++k) {
     f.w[N - 1 - k] = c[k];
@@ -135,7 +135,7 @@ Fixed<N> load(const tables::Constant& c) {
 }
 
 template <int N>
-bool is_negative(const Fixed<N>& a) {
+[[gnu::always_inline]] inline bool is_negative(const Fixed<N>& a) {
   return (a.w[N - 1] >> 63) != 0;
 }
 
@@ -150,7 +150,7 @@ bool is_zero(const Fixed<N>& a) {
 }
 
 template <int N>
-Fixed<N> add(const Fixed<N>& a, const Fixed<N>& b) {
+[[gnu::always_inline]] inline Fixed<N> add(const Fixed<N>& a, const Fixed<N>& b) {
   Fixed<N> sum;
   Word carry = 0;
   for (int k = 0; k < N; ++k) {
@@ -162,7 +162,7 @@ Fixed<N> add(const Fixed<N>& a, const Fixed<N>& b) {
 }
 
 template <int N>
-Fixed<N> negate(const Fixed<N>& a) {
+[[gnu::always_inline]] inline Fixed<N> negate(const Fixed<N>& a) {
   Fixed<N> result;
   Word carry = 1;
   for (int k = 0; k < N; ++k) {
@@ -174,12 +174,12 @@ Fixed<N> negate(const Fixed<N>& a) {
 }
 
 template <int N>
-Fixed<N> subtract(const Fixed<N>& a, const Fixed<N>& b) {
+[[gnu::always_inline]] inline Fixed<N> subtract(const Fixed<N>& a, const Fixed<N>& b) {
   return add(a, negate(b));
 }
 
 template <int N>
-Fixed<N> magnitude(const Fixed<N>& a) {
+[[gnu::always_inline]] inline Fixed<N> magnitude(const Fixed<N>& a) {
   return is_negative(a) ? negate(a) : a;
 }
 
@@ -205,7 +205,7 @@ Fixed<N> multiply_magnitudes(const Fixed<N>& a, const Fixed<N>& b) {
 
 // The same for two words, written out: the compiler keeps it in registers.
 template <>
-Fixed<2> multiply_magnitudes(const Fixed<2>& a, const Fixed<2>& b) {
+[[gnu::always_inline]] inline Fixed<2> multiply_magnitudes(const Fixed<2>& a, const Fixed<2>& b) {
   const DoubleWord low_low = static_cast<DoubleWord>(a.w[0]) * b.w[0];
   const DoubleWord low_high = static_cast<DoubleWord>(a.w[0]) * b.w[1];
   const DoubleWord high_low = static_cast<DoubleWord>(a.w[1]) * b.w[0];
@@ -217,7 +217,7 @@ Fixed<2> multiply_magnitudes(const Fixed<2>& a, const Fixed<2>& b) {
 }
 
 template <int N>
-Fixed<N> multiply(const Fixed<N>& a, const Fixed<N>& b) {
+[[gnu::always_inline]] inline Fixed<N> multiply(const Fixed<N>& a, const Fixed<N>& b) {
   const Fixed<N> product = multiply_magnitudes(magnitude(a), magnitude(b));
   return is_negative(a) != is_negative(b) ? negate(product) : product;
 }
@@ -262,21 +262,22 @@ Fixed<N> from_integer(SignedDoubleWord v, int shift) {
   return v < 0 ? negate(f) : f;
 }
 
-// k c for a positive five-word constant c, with k c below 2^15 in magnitude; exact to the constant's
-// 304 fractional bits, then truncated to N words.
+// k c for a positive five-word constant c, with k c below 2^15 in magnitude, from c's first N + 1
+// words (exact to 64 N + 48 fractional bits), then truncated to N words.
 template <int N>
 Fixed<N> times_integer(std::int64_t k, const tables::Constant& c) {
+  constexpr int words = N + 1 < 5 ? N + 1 : 5;
   const Word m = k < 0 ? static_cast<Word>(0) - static_cast<Word>(k) : static_cast<Word>(k);
-  std::array<Word, 5> product{};
+  std::array<Word, words> product{};
   Word carry = 0;
-  for (int i = 4; i >= 0; --i) {  // c[4] is the least significant word
+  for (int i = words - 1; i >= 0; --i) {  // c[words - 1] is the least significant word used
     const DoubleWord t = static_cast<DoubleWord>(c[i]) * m + carry;
-    product[4 - i] = static_cast<Word>(t);
+    product[words - 1 - i] = static_cast<Word>(t);
     carry = static_cast<Word>(t >> 64);
   }
   Fixed<N> f;
-  for (int k2 = 0; k2 < N; ++k2) {
-    f.w[k2] = product[5 - N + k2];
+  for (int j = 0; j < N; ++j) {
+    f.w[j] = product[words - N + j];
   }
   return k < 0 ? negate(f) : f;
 }
@@ -285,8 +286,16 @@ Fixed<N> times_integer(std::int64_t k, const tables::Constant& c) {
 template <int N>
 Fixed<N> from_long_double(const Parts& x) {
   Fixed<N> f;
-  f.w[0] = x.significand;
-  f = shifted(f, x.exponent - 63 + fraction_bits<N>);
+  if constexpr (N == 2) {
+    const int shift = x.exponent - 63 + fraction_bits<N>;  // below 64
+    const DoubleWord v = shift >= 0    ? static_cast<DoubleWord>(x.significand) << shift
+                         : shift > -64 ? static_cast<DoubleWord>(x.significand >> -shift)
+                                       : 0;
+    f = {{static_cast<Word>(v), static_cast<Word>(v >> 64)}};
+  } else {
+    f.w[0] = x.significand;
+    f = shifted(f, x.exponent - 63 + fraction_bits<N>);
+  }
   return x.negative ? negate(f) : f;
 }
 
@@ -436,7 +445,23 @@ Scaled<N> exp_core(const Fixed<N>& w, Word w_error) {
     ++k;
   }
   Fixed<N> p = load<N>(tables::inverse_factorials[exp_terms<N> - 1]);
-  for (int n = exp_terms<N> - 2; n >= 0; --n) {
+  int n = exp_terms<N> - 2;
+  if constexpr (N == 2) {
+    // The terms from r^4 / 4! on (below 2^-54.6) in single words, in units of 2^-64, then
+    // multiplied by r in two words: s = 1/4! + r (1/5! + r (1/6! + r / 7!)), p = 1/3! + r s.
+    const auto in_single_word = [](const Fixed<2>& v) { return (v.w[1] << 16) | (v.w[0] >> 48); };
+    const Word r_single = in_single_word(r);
+    Word s = in_single_word(p);
+    for (; n >= 4; --n) {
+      s = static_cast<Word>((static_cast<DoubleWord>(s) * r_single) >> 64) +
+          in_single_word(load<2>(tables::inverse_factorials[n]));
+    }
+    const DoubleWord r_low_s = (static_cast<DoubleWord>(r.w[0]) * s) >> 64;
+    const DoubleWord r_s = static_cast<DoubleWord>(r.w[1]) * s + r_low_s;  // r s in units of 2^-112
+    p = add(Fixed<2>{{static_cast<Word>(r_s), static_cast<Word>(r_s >> 64)}}, load<2>(tables::inverse_factorials[n]));
+    --n;
+  }
+  for (; n >= 0; --n) {
     p = add(multiply_magnitudes(p, r), load<N>(tables::inverse_factorials[n]));
   }
   // e^w = 2^(k / 4096) e^r = 2^floor(k / 4096) 2^(j1 / 64) 2^(j2 / 4096) e^r.
@@ -450,9 +475,25 @@ Scaled<N> exp_core(const Fixed<N>& w, Word w_error) {
 // ln x for finite positive x: a signed fixed-point value times a power of two.
 
 template <int N>
-constexpr int log_terms = N == 2 ? 8 : 16;  // |z|^d / (d + 1) < 2^-(64 N - 16) for |z| < 2^-14.9
+constexpr int log_terms = N == 2 ? 8 : 16;  // |z|^d / (d + 1) < 2^-(64 N - 16) for |z| < 2^-13.9
 
-constexpr int log_step_limit = 128;  // |t| of the second reduction's factor 1 - t / 2^14
+constexpr int log_step_limit = 130;  // |t| of the second reduction's factor 1 - t / 2^14
+
+// ln x for x next to 1 (|z| < 2^-14 for z = x - 1 = z_units / 2^73), carried relative to z:
+// ln x = z q(z), q(z) = sum (-z)^n / (n + 1).
+template <int N>
+Scaled<N> ln_next_to_one(SignedDoubleWord z_units) {
+  const Fixed<N> minus_z = from_integer<N>(-z_units, fraction_bits<N> - 73);
+  Fixed<N> q = load<N>(tables::inverse_integers[log_terms<N> - 1]);
+  for (int n = log_terms<N> - 2; n >= 0; --n) {
+    q = add(multiply(q, minus_z), load<N>(tables::inverse_integers[n]));
+  }
+  const DoubleWord z_magnitude = static_cast<DoubleWord>(z_units < 0 ? -z_units : z_units);
+  const auto high = static_cast<Word>(z_magnitude >> 64);
+  const int top = high != 0 ? 127 - std::countl_zero(high) : 63 - std::countl_zero(static_cast<Word>(z_magnitude));
+  const Fixed<N> z_normalised = from_integer<N>(z_units, fraction_bits<N> - top);  // in [1, 2)
+  return {multiply(z_normalised, q), top - 73 - fraction_bits<N>, 64};
+}
 
 template <int N>
 Scaled<N> ln_core(const Parts& x) {
@@ -463,32 +504,28 @@ Scaled<N> ln_core(const Parts& x) {
   const SignedDoubleWord z1_units =
       static_cast<SignedDoubleWord>(static_cast<DoubleWord>(x.significand) * row.multiplier) -
       (static_cast<SignedDoubleWord>(1) << 73);
-  // Second: (1 + z1)(1 - t / 2^14) = 1 + z2 with t the whole number next to 2^14 z1 / (1 + z1), from
-  // z1 (1 - z1) in units of 2^-43; z2 = (2^14 z1_units - 2^73 t - t z1_units) / 2^87, exactly, and
-  // |z2| < 2^-14.9.
-  const SignedDoubleWord z1_coarse = z1_units >> 30;
-  const SignedDoubleWord t_scaled = (z1_coarse << 43) - z1_coarse * z1_coarse;  // units of 2^-86
-  const auto t = static_cast<std::int64_t>((t_scaled + (static_cast<SignedDoubleWord>(1) << 71)) >> 72);
-  const SignedDoubleWord z2_units =
-      (z1_units << 14) - (static_cast<SignedDoubleWord>(t) << 73) - z1_units * t;
-  const Fixed<N> z = from_integer<N>(z2_units, fraction_bits<N> - 87);
-  Fixed<N> q = load<N>(tables::log_series[log_terms<N> - 1]);  // ln(1 + z) / z
-  for (int n = log_terms<N> - 2; n >= 0; --n) {
-    q = add(multiply(q, z), load<N>(tables::log_series[n]));
+  constexpr SignedDoubleWord next_to_one = static_cast<SignedDoubleWord>(1) << 59;  // 2^-14 in z1 units
+  if (e == 0 && (row_index == 0 || row_index == 127) && z1_units < next_to_one && z1_units > -next_to_one) {
+    return ln_next_to_one<N>(z1_units);  // here m c = x
   }
-  const bool near_one = e == 0 && t == 0 && (row_index == 0 || row_index == 127);
-  if (near_one) {
-    // ln x = z q, carried relative to z: z's significant bits brought to the fixed point's unit.
-    const DoubleWord z_magnitude = static_cast<DoubleWord>(z2_units < 0 ? -z2_units : z2_units);
-    const auto high = static_cast<Word>(z_magnitude >> 64);
-    const int top = high != 0 ? 127 - std::countl_zero(high) : 63 - std::countl_zero(static_cast<Word>(z_magnitude));
-    const Fixed<N> z_normalised = from_integer<N>(z2_units, fraction_bits<N> - top);
-    return {multiply(z_normalised, q), top - 87 - fraction_bits<N>, 64};
+  // Second: (1 + z1)(1 - t / 2^14) = 1 + z2, t the whole number below 2^14 z1 / (1 + z1) (from
+  // z1 (1 - z1) - 2^-20 in units of 2^-86: z1^3 and the coarse z1 are within the margin), so that
+  // 0 <= z2 < 2^-13.9; z2 = (2^14 z1_units - 2^73 t - t z1_units) / 2^87, exactly.
+  const SignedDoubleWord z1_coarse = z1_units >> 30;
+  const SignedDoubleWord t_scaled =
+      (z1_coarse << 43) - z1_coarse * z1_coarse - (static_cast<SignedDoubleWord>(1) << 66);
+  const auto t = static_cast<std::int64_t>(t_scaled >> 72);
+  const SignedDoubleWord z2_units = (z1_units << 14) - (static_cast<SignedDoubleWord>(t) << 73) - z1_units * t;
+  const Fixed<N> z = from_integer<N>(z2_units, fraction_bits<N> - 87);
+  // ln(1 + z2) = z2 q, q = 1 - z2 (1/2 - z2 (1/3 - ...)), every partial sum positive.
+  Fixed<N> q = load<N>(tables::inverse_integers[log_terms<N> - 1]);
+  for (int n = log_terms<N> - 2; n >= 0; --n) {
+    q = subtract(load<N>(tables::inverse_integers[n]), multiply_magnitudes(q, z));
   }
   const Fixed<N> log_x =
       add(add(add(times_integer<N>(e, tables::ln2), load<N>(row.minus_log)),
               load<N>(tables::log_fine_steps[t + log_step_limit])),
-          multiply(z, q));
+          multiply_magnitudes(z, q));
   return {log_x, -fraction_bits<N>, 64};
 }
 

@@ -18,7 +18,7 @@ WORDS = 5
 FRACTION_BITS = 64 * WORDS - 16
 EXP_TERMS = 16     # Taylor terms of exp(r) the longest evaluation uses, 1/n! for n = 0 .. 15
 LOG_TERMS = 16     # terms of ln(1 + z) / z = sum (-z)^n / (n + 1), n = 0 .. 15
-LOG_STEP_LIMIT = 128  # the second log reduction multiplies by 1 - t/2^14, |t| <= 128
+LOG_STEP_LIMIT = 130  # the second log reduction multiplies by 1 - t/2^14, |t| <= 130
 
 
 def words(value) -> str:
@@ -75,9 +75,9 @@ def main() -> None:
     lines += ["}};", "", f"// 1/n!, n = 0 .. {EXP_TERMS - 1}.",
               f"inline constexpr std::array<Constant, {EXP_TERMS}> inverse_factorials{{{{"]
     lines += [f"    {words(1 / mpmath.factorial(n))}," for n in range(EXP_TERMS)]
-    lines += ["}};", "", f"// (-1)^n / (n + 1), n = 0 .. {LOG_TERMS - 1}: the series of ln(1 + z) / z.",
-              f"inline constexpr std::array<Constant, {LOG_TERMS}> log_series{{{{"]
-    lines += [f"    {words(mpmath.mpf((-1) ** n) / (n + 1))}," for n in range(LOG_TERMS)]
+    lines += ["}};", "", f"// 1 / (n + 1), n = 0 .. {LOG_TERMS - 1}: ln(1 + z) / z = sum (-z)^n / (n + 1).",
+              f"inline constexpr std::array<Constant, {LOG_TERMS}> inverse_integers{{{{"]
+    lines += [f"    {words(mpmath.mpf(1) / (n + 1))}," for n in range(LOG_TERMS)]
     lines += ["}};", "",
               "// One row per significand interval [i/128, (i+1)/128), i = 128 .. 255: c = multiplier/1024",
               "// is close to 1/m (times 2 where exponent_adjustment is 1), and minus_log = -ln(c * 2^adjustment).",
