@@ -108,7 +108,7 @@ long double pole(bool negative) {
 // The x87 unit's default NaN, which has its sign bit set, or its positive twin.
 long double invalid(bool positive) {
   volatile long double zero = 0;
-  const long double nan = zero / zero;
+  const long double nan = zero * std::numeric_limits<long double>::infinity();
   return positive ? std::fabs(nan) : nan;
 }
 
@@ -122,8 +122,7 @@ struct Fixed {
   std::array<Word, N> w{};
 };
 
-template <int N>
-constexpr int fraction_bits = 64 * N - 16;
+constexpr int fraction_bits(int words) { return 64 * words - 16; }
 
 template <int N>
 [[gnu::always_inline]] inline Fixed<N> load(const tables::Constant& c) {
@@ -141,12 +140,7 @@ template <int N>
 
 template <int N>
 bool is_zero(const Fixed<N>& a) {
-  for (Word word : a.w) {
-    if (word != 0) {
-      return false;
-    }
-  }
-  return true;
+  return std::ranges::all_of(a.w, [](Word word) { return word == 0; });
 }
 
 template <int N>
@@ -186,7 +180,7 @@ template <int N>
 // The product of two magnitudes below 2^15, in words of the full product shifted to the fixed point.
 template <int N>
 Fixed<N> multiply_magnitudes(const Fixed<N>& a, const Fixed<N>& b) {
-  std::array<Word, 2 * N> product{};
+  std::array<Word, static_cast<std::size_t>(2 * N)> product{};
   for (int i = 0; i < N; ++i) {
     Word carry = 0;
     for (int j = 0; j < N; ++j) {
@@ -287,14 +281,14 @@ template <int N>
 Fixed<N> from_long_double(const Parts& x) {
   Fixed<N> f;
   if constexpr (N == 2) {
-    const int shift = x.exponent - 63 + fraction_bits<N>;  // below 64
+    const int shift = x.exponent - 63 + fraction_bits(N);  // below 64
     const DoubleWord v = shift >= 0    ? static_cast<DoubleWord>(x.significand) << shift
                          : shift > -64 ? static_cast<DoubleWord>(x.significand >> -shift)
                                        : 0;
     f = {{static_cast<Word>(v), static_cast<Word>(v >> 64)}};
   } else {
     f.w[0] = x.significand;
-    f = shifted(f, x.exponent - 63 + fraction_bits<N>);
+    f = shifted(f, x.exponent - 63 + fraction_bits(N));
   }
   return x.negative ? negate(f) : f;
 }
@@ -425,8 +419,8 @@ struct Scaled {
 // ---------------------------------------------------------------------------------------------
 // e^w for fixed-point |w| < 2^14 given within w_error units: 2^k m with 1 <= m < 2.
 
-template <int N>
-constexpr int exp_terms = N == 2 ? 8 : 16;  // r^d / d! < 2^-(64 N - 16) for r < ln 2 / 4096
+// Taylor terms of e^r: r^d / d! < 2^-(64 N - 16) for r < ln 2 / 4096.
+constexpr int exp_terms(int words) { return words == 2 ? 8 : 16; }
 
 template <int N>
 Scaled<N> exp_core(const Fixed<N>& w, Word w_error) {
@@ -444,8 +438,8 @@ Scaled<N> exp_core(const Fixed<N>& w, Word w_error) {
     r = next;
     ++k;
   }
-  Fixed<N> p = load<N>(tables::inverse_factorials[exp_terms<N> - 1]);
-  int n = exp_terms<N> - 2;
+  Fixed<N> p = load<N>(tables::inverse_factorials[exp_terms(N) - 1]);
+  int n = exp_terms(N) - 2;
   if constexpr (N == 2) {
     // The terms from r^4 / 4! on (below 2^-54.6) in single words, in units of 2^-64, then
     // multiplied by r in two words: s = 1/4! + r (1/5! + r (1/6! + r / 7!)), p = 1/3! + r s.
@@ -468,14 +462,14 @@ Scaled<N> exp_core(const Fixed<N>& w, Word w_error) {
   const Fixed<N> table_factor = multiply_magnitudes(load<N>(tables::exp2_sixty_fourths[(k >> 6) & 63]),
                                                     load<N>(tables::exp2_fine_steps[k & 63]));
   const Fixed<N> m = multiply_magnitudes(table_factor, p);
-  return {m, (k >> 12) - fraction_bits<N>, 64 + 4 * w_error};
+  return {m, (k >> 12) - fraction_bits(N), 64 + 4 * w_error};
 }
 
 // ---------------------------------------------------------------------------------------------
 // ln x for finite positive x: a signed fixed-point value times a power of two.
 
-template <int N>
-constexpr int log_terms = N == 2 ? 8 : 16;  // |z|^d / (d + 1) < 2^-(64 N - 16) for |z| < 2^-13.9
+// Terms of ln(1 + z) / z: |z|^d / (d + 1) < 2^-(64 N - 16) for |z| < 2^-13.9.
+constexpr int log_terms(int words) { return words == 2 ? 8 : 16; }
 
 constexpr int log_step_limit = 130;  // |t| of the second reduction's factor 1 - t / 2^14
 
@@ -483,16 +477,16 @@ constexpr int log_step_limit = 130;  // |t| of the second reduction's factor 1 -
 // ln x = z q(z), q(z) = sum (-z)^n / (n + 1).
 template <int N>
 Scaled<N> ln_next_to_one(SignedDoubleWord z_units) {
-  const Fixed<N> minus_z = from_integer<N>(-z_units, fraction_bits<N> - 73);
-  Fixed<N> q = load<N>(tables::inverse_integers[log_terms<N> - 1]);
-  for (int n = log_terms<N> - 2; n >= 0; --n) {
+  const Fixed<N> minus_z = from_integer<N>(-z_units, fraction_bits(N) - 73);
+  Fixed<N> q = load<N>(tables::inverse_integers[log_terms(N) - 1]);
+  for (int n = log_terms(N) - 2; n >= 0; --n) {
     q = add(multiply(q, minus_z), load<N>(tables::inverse_integers[n]));
   }
   const DoubleWord z_magnitude = static_cast<DoubleWord>(z_units < 0 ? -z_units : z_units);
   const auto high = static_cast<Word>(z_magnitude >> 64);
   const int top = high != 0 ? 127 - std::countl_zero(high) : 63 - std::countl_zero(static_cast<Word>(z_magnitude));
-  const Fixed<N> z_normalised = from_integer<N>(z_units, fraction_bits<N> - top);  // in [1, 2)
-  return {multiply(z_normalised, q), top - 73 - fraction_bits<N>, 64};
+  const Fixed<N> z_normalised = from_integer<N>(z_units, fraction_bits(N) - top);  // in [1, 2)
+  return {multiply(z_normalised, q), top - 73 - fraction_bits(N), 64};
 }
 
 template <int N>
@@ -516,17 +510,17 @@ Scaled<N> ln_core(const Parts& x) {
       (z1_coarse << 43) - z1_coarse * z1_coarse - (static_cast<SignedDoubleWord>(1) << 66);
   const auto t = static_cast<std::int64_t>(t_scaled >> 72);
   const SignedDoubleWord z2_units = (z1_units << 14) - (static_cast<SignedDoubleWord>(t) << 73) - z1_units * t;
-  const Fixed<N> z = from_integer<N>(z2_units, fraction_bits<N> - 87);
+  const Fixed<N> z = from_integer<N>(z2_units, fraction_bits(N) - 87);
   // ln(1 + z2) = z2 q, q = 1 - z2 (1/2 - z2 (1/3 - ...)), every partial sum positive.
-  Fixed<N> q = load<N>(tables::inverse_integers[log_terms<N> - 1]);
-  for (int n = log_terms<N> - 2; n >= 0; --n) {
+  Fixed<N> q = load<N>(tables::inverse_integers[log_terms(N) - 1]);
+  for (int n = log_terms(N) - 2; n >= 0; --n) {
     q = subtract(load<N>(tables::inverse_integers[n]), multiply_magnitudes(q, z));
   }
   const Fixed<N> log_x =
       add(add(add(times_integer<N>(e, tables::ln2), load<N>(row.minus_log)),
               load<N>(tables::log_fine_steps[t + log_step_limit])),
           multiply_magnitudes(z, q));
-  return {log_x, -fraction_bits<N>, 64};
+  return {log_x, -fraction_bits(N), 64};
 }
 
 template <int N>
@@ -552,13 +546,13 @@ std::optional<long double> power_attempt(const Parts& x, const Parts& y, bool ne
   }
   product.w[N] = carry;
   const bool w_negative = y.negative != is_negative(log_x.value);
-  const std::int64_t shift = y.exponent - 63 + log_x.exponent + fraction_bits<N>;
+  const std::int64_t shift = y.exponent - 63 + log_x.exponent + fraction_bits(N);
   const std::int64_t top = leading_bit(product) + shift;  // |w| >= 2^(top - F)
-  if (top - fraction_bits<N> >= 14) {
+  if (top - fraction_bits(N) >= 14) {
     return w_negative ? underflowed(negative) : overflowed(negative);
   }
   Fixed<N> w;
-  if (shift > -64 * (N + 1)) {
+  if (shift > -static_cast<std::int64_t>(64 * (N + 1))) {
     const Fixed<N + 1> w_wide = shifted(product, static_cast<int>(shift));
     for (int k = 0; k < N; ++k) {
       w.w[k] = w_wide.w[k];
@@ -568,7 +562,7 @@ std::optional<long double> power_attempt(const Parts& x, const Parts& y, bool ne
     w = negate(w);
   }
   // |y| 2^(log_x.exponent + F) < 2^(y.exponent + 1 + log_x.exponent + F) scales ln x's error.
-  const std::int64_t error_shift = y.exponent + 1 + log_x.exponent + fraction_bits<N>;
+  const std::int64_t error_shift = y.exponent + 1 + log_x.exponent + fraction_bits(N);
   constexpr Word error_cap = Word{1} << 40;  // far beyond any error of a w in range
   const Word scaled_error =
       error_shift >= 0 ? saturating_shift_left(log_x.error, static_cast<int>(std::min<std::int64_t>(error_shift, 64)))

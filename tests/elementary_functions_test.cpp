@@ -187,12 +187,15 @@ TEST_P(SpecialArguments, GiveTheCLibrarysValueAndFaultFlags) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CLibrary, SpecialArguments, ::testing::ValuesIn(special_cases),
-                         [](const ::testing::TestParamInfo<SpecialCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SpecialCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(ElementaryFunctions, RaiseNoFaultFlagOnOrdinaryArguments) {
   std::feclearexcept(FE_ALL_EXCEPT);
-  volatile long double sink = nct::platform::exp(-700.25L) + nct::platform::ln(0.3L) + nct::platform::power(0.75L, 12.5L) +
-                              nct::platform::exp(-11395) + nct::platform::power(1e-3000L, 5);
+  volatile long double sink = nct::platform::exp(-700.25L) + nct::platform::ln(0.3L) +
+                              nct::platform::power(0.75L, 12.5L) + nct::platform::exp(-11395) +
+                              nct::platform::power(1e-3000L, 5);
   static_cast<void>(sink);
   EXPECT_EQ(std::fetestexcept(fault_flags), 0);
 }
