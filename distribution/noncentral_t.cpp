@@ -1,10 +1,10 @@
 #include "distribution/noncentral_t.hpp"
 
 #include "distribution/special_functions.hpp"
+#include "platform/elementary_functions.hpp"
 #include "platform/message_channel.hpp"
 #include "platform/number_text.hpp"
 
-#include <cmath>
 #include <string>
 
 namespace nct::distribution {
@@ -31,15 +31,15 @@ long double noncentral_t_probability(long double t, long double df, long double 
 
   if (x > 0) {
     const long double nc2 = d * d;
-    long double w_odd = 0.5L * std::exp(-0.5L * nc2);
+    long double w_odd = 0.5L * platform::exp(-0.5L * nc2);
     long double w_even = sqrt_two_over_pi * w_odd * d;
     long double rest = 0.5L - w_odd;
     long double a = 0.5L;
     const long double b = 0.5L * df;
-    const long double r = std::pow(1 - x, b);
+    const long double r = platform::power(1 - x, b);
     const long double lbeta = log_sqrt_pi + log_gamma(b) - log_gamma(a + b);
     long double i_odd = betain(x, a, b, lbeta);
-    long double step_odd = 2 * r * std::exp(a * std::log(x) - lbeta);
+    long double step_odd = 2 * r * platform::exp(a * platform::ln(x) - lbeta);
     long double i_even = 1 - r;
     long double step_even = b * x * r;
     sum = w_odd * i_odd + w_even * i_even;

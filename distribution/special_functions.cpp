@@ -1,5 +1,6 @@
 #include "distribution/special_functions.hpp"
 
+#include "platform/elementary_functions.hpp"
 #include "platform/message_channel.hpp"
 
 #include <array>
@@ -76,7 +77,7 @@ long double log_gamma(long double x) {
     for (std::int32_t factor = 1; factor <= n; ++factor) {
       factorial *= static_cast<long double>(factor);
     }
-    return std::log(factorial);
+    return platform::ln(factorial);
   }
   if (x >= log_gamma_switch) {
     return log_gamma_large(x);
@@ -87,7 +88,7 @@ long double log_gamma(long double x) {
     for (std::int32_t k = 1; static_cast<long double>(k) <= m - 2; k += 2) {
       product *= static_cast<long double>(k) * 0.5L;
     }
-    return std::log(product * sqrt_pi);
+    return platform::ln(product * sqrt_pi);
   }
   return log_gamma_large(x);
 }
@@ -98,7 +99,7 @@ long double log_gamma_large(long double x) {
     s = s / (x + level.pole) + level.addend;
   }
   s = s / x + log_gamma_last_addend;
-  return std::log(s) + (x - 0.5L) * std::log(x + log_gamma_final_shift) - x;
+  return platform::ln(s) + (x - 0.5L) * platform::ln(x + log_gamma_final_shift) - x;
 }
 
 long double betain(long double x, long double p, long double q, long double lbeta) {
@@ -153,7 +154,7 @@ long double betain(long double x, long double p, long double q, long double lbet
     }
   }
 
-  sum = sum * std::exp(ps * std::log(xs) + (qs - 1) * std::log(y) - lbeta) / ps;
+  sum = sum * platform::exp(ps * platform::ln(xs) + (qs - 1) * platform::ln(y) - lbeta) / ps;
   if (swapped) {
     sum = 1 - sum;
   }
@@ -163,7 +164,7 @@ long double betain(long double x, long double p, long double q, long double lbet
 long double normal_upper_tail(long double x) {
   const long double z = std::fabs(x);
   const long double z2 = z * z;
-  const long double density = std::exp(-0.5L * z2) * inverse_sqrt_two_pi;
+  const long double density = platform::exp(-0.5L * z2) * inverse_sqrt_two_pi;
   long double fraction = 0;
   long double upper = 0;
   if (z >= normal_tail_switch) {

@@ -10,7 +10,7 @@ set -euo pipefail
 declare -A groups=(
   [window]="cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
             fonts-ipafont-gothic librsvg2-bin"
-  [checks]="googletest libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
+  [checks]="googletest libgtest-dev libgmock-dev libbenchmark-dev libboost-dev libmpfr-dev binutils
             clang libclang-rt-14-dev clang-tidy cppcheck locales
             desktop-file-utils appstream dpkg-dev file"
   [screenshot]="xvfb xdotool imagemagick openbox"

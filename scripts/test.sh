@@ -18,7 +18,7 @@ ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs"
 
 step "build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 NCT_BUILD_DIR="$root/build-sanitize" "$root/scripts/build.sh" -DNCT_SANITIZE=ON
-ctest --test-dir "$root/build-sanitize" --output-on-failure --parallel "$jobs" --exclude-regex '^calculator_texts$'
+ctest --test-dir "$root/build-sanitize" --output-on-failure --parallel "$jobs" --exclude-regex '^(calculator_texts|elementary_functions_sweep)$'
 
 step "fuzz the compute request for ${NCT_FUZZ_SECONDS:=60} s"
 fuzz_log="$root/build-fuzz.log"
