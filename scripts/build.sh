@@ -5,7 +5,14 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${NCT_BUILD_DIR:-$root/build}
 "$root/scripts/install-dependencies.sh"
-# Everything on, also in a tree that scripts/run.sh set up for the window alone.
-cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DNCT_BUILD_WINDOW=ON -DNCT_BUILD_TESTS=ON -DNCT_BUILD_BENCHMARKS=ON "$@" >/dev/null
+# Everything on, also in a tree that scripts/run.sh set up for the window alone. Of CMake's report only
+# the lines naming a part that was skipped (and what it needs) are shown; all of it when it fails.
+configure_log=$(mktemp)
+trap 'rm -f "$configure_log"' EXIT
+if ! cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DNCT_BUILD_WINDOW=ON -DNCT_BUILD_TESTS=ON -DNCT_BUILD_BENCHMARKS=ON "$@" >"$configure_log" 2>&1; then
+  cat "$configure_log" >&2
+  exit 1
+fi
+grep -i 'skipped' "$configure_log" || true
 cmake --build "$build_dir" --parallel "$(nproc)"

@@ -52,7 +52,7 @@ TEST_P(PoissonSeriesDeclinesTest, LeavesThePointToTheQuadrature) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outside, PoissonSeriesDeclinesTest,
-    testing::Values(ParameterPoint{"terms_cancel_by_more_than_8", -0.5L, 5, 3}, ParameterPoint{"value_below_1e_minus_20", 2, 1100, 40},
+    testing::Values(ParameterPoint{"terms_cancel_by_more_than_8", -0.5L, 5, 3}, ParameterPoint{"value_below_1e_minus_40", 2, 1100, 40},
                     ParameterPoint{"df_above_1e12", 3, 2e12L, 3},
                     ParameterPoint{"large_df_near_the_fraction_switch", -2, 1e5L, -0.5L}, ParameterPoint{"df_below_0_05", 3, 0.04L, 3},
                     ParameterPoint{"delta_above_40", 3, 10, 40.5L}, ParameterPoint{"t_above_1e8", 2e8L, 10, 1},
