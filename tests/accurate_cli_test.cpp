@@ -83,6 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                   -27548.23867295358991L},
         ValueCase{"LogcdfNearZero", {"--logcdf", "3", "10", "3"}, -0.74916126372395422105L},
         ValueCase{"PdfExample", {"--pdf", "3", "10", "3"}, 0.32400449651268996686L},
+        ValueCase{"LogpdfExample", {"--logpdf", "3", "10", "3"}, -1.1269978851605216441L},
+        ValueCase{"LogpdfBelowTheLongDoubleRange", {"--logpdf", "1e300", "40", "2"}, -28235.325321397689679L},
         ValueCase{"QuantileMedian", {"--quantile", "0.5", "10", "3"}, 3.084627708061952829708L},
         ValueCase{"IsfSmallP", {"--isf", "1e-10", "10", "3"}, 55.54641251992270681133L},
         ValueCase{"DeltaMedian", {"--delta", "3", "10", "0.5"}, 2.918010613668659451101L},
