@@ -67,11 +67,10 @@ struct [[nodiscard]] Result {
 [[nodiscard]] Result log_lower_tail(long double t, long double df, long double delta) noexcept;
 // ln P(T > t), likewise; -infinity at t = +infinity. Error <= 3.4e-16 relative to the tail.
 [[nodiscard]] Result log_upper_tail(long double t, long double df, long double delta) noexcept;
-// f(t), the density; 0 at t = ±infinity and where it underflows. Relative error <= 1e-18 against
-// -d/dt of the reference tails' neighbours (the quadrature's 2^-52 agreement bounds it).
+// f(t), the density; 0 at t = ±infinity and where it underflows. Relative error <= 3.5e-16.
 [[nodiscard]] Result density(long double t, long double df, long double delta) noexcept;
-// ln f(t), finite also where f underflows; -infinity at t = ±infinity. Error as density's, relative to
-// f (absolute in the log).
+// ln f(t), finite also where f underflows; -infinity at t = ±infinity. Error <= 3.5e-16 relative to f
+// (absolute in the log) plus the log's own rounding.
 [[nodiscard]] Result log_density(long double t, long double df, long double delta) noexcept;
 // t with P(T <= t) = p; ±infinity when the quantile lies beyond the long double range (the tail at
 // the largest long double still on the wrong side of p). The tail at the answer is checked: it matches

@@ -240,7 +240,7 @@ TEST(AccurateCommaLocale, RejectsAFullStop) {
 // What a routine's outcome becomes, with stand-ins for outcomes valid input should not give.
 struct OutcomeCase {
   std::string name;
-  nct::accurate::Result (*compute)(long double, long double, long double);
+  nct::accurate::Result (*compute)(long double, long double, long double) noexcept;
   std::vector<std::string> messages;
 };
 
@@ -265,22 +265,25 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AccurateOutcome,
     ::testing::Values(
         OutcomeCase{"InfiniteValue",
-                    [](long double, long double, long double) {
+                    [](long double, long double, long double) noexcept {
                       return Result{std::numeric_limits<long double>::infinity(), Status::ok};
                     },
                     {"結果は long double で表せる範囲を超えます"}},
         OutcomeCase{"InvalidArgument",
-                    [](long double, long double, long double) { return Result{0, Status::invalid_argument}; },
+                    [](long double, long double, long double) noexcept { return Result{0, Status::invalid_argument}; },
                     {"この値の組では計算できません"}},
         OutcomeCase{"NotReachable",
-                    [](long double, long double, long double) { return Result{0, Status::not_reachable}; },
-                    {"このpを与えるdeltaは |delta| ≤ 100000 の範囲にありません"}}),
+                    [](long double, long double, long double) noexcept { return Result{0, Status::not_reachable}; },
+                    {"このpを与えるdeltaは |delta| ≤ 100000 の範囲にありません"}},
+        OutcomeCase{"NoAccurateAnswer",
+                    [](long double, long double, long double) noexcept { return Result{0, Status::no_accurate_answer}; },
+                    {"この値の組では精度のある答えが見つかりません"}}),
     [](const ::testing::TestParamInfo<OutcomeCase>& info) { return info.param.name; });
 
 // A routine's answer stands even when it overflowed on the way, and the flag stays inside.
 TEST(AccurateOutcome, AnOverflowOnTheWayLeavesTheAnswerAndTheCallersFlags) {
   const AccurateFunction stand_in{"--stand-in", function_of("--cdf").texts, "",
-                                  [](long double, long double, long double) {
+                                  [](long double, long double, long double) noexcept {
                                     std::feraiseexcept(FE_OVERFLOW);
                                     return Result{0.25L, Status::ok};
                                   }};
