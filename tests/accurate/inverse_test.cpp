@@ -2,13 +2,14 @@
 // of the central t, and the cases without an answer.
 #include "accurate/noncentral_t.hpp"
 #include "accurate_checks.hpp"
+#include "grids/hard_points.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -62,31 +63,15 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"far_tail", 1e-50L, 40, -3}, Case{"median", 0.5L, 3, 2}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
-// Points where an inverse once answered wrongly with Status::ok, or took seconds (their times are in
-// the benchmark). Each answer with Status::ok must be the answer: a finite t whose tail matches p, an
-// infinity only where the tail at the largest long double on that side is still short of p; a point
-// whose answer is known states it.
-struct InverseCase {
-  std::string name;
-  bool upper;  // which quantile; for noncentrality: unused
-  bool noncentrality;
-  long double first, df, third;  // p, df, delta (quantiles) or t, df, p (noncentrality)
-  std::function<bool(const Result&)> expected;
-};
+// At the points where an inverse once answered wrongly with Status::ok, or took seconds (their times
+// are in the benchmark), an answer with Status::ok must be the answer: a finite t whose tail matches p,
+// an infinity only where the tail at the largest long double on that side is still short of p.
+class HardPointTest : public testing::TestWithParam<nct::grids::HardPoint> {};
 
-bool ok_and(const Result& r, long double value) { return r.status == Status::ok && r.value == value; }
-bool ok_or_not_found(const Result& r, long double value) { return r.status != Status::ok || r.value == value; }
-
-class InverseCaseTest : public testing::TestWithParam<InverseCase> {};
-
-TEST_P(InverseCaseTest, AnswerIsVerifiedOrRefused) {
-  const InverseCase& c = GetParam();
-  const Result r = c.noncentrality ? nct::accurate::noncentrality(c.first, c.df, c.third)
-                                   : (c.upper ? nct::accurate::upper_tail_quantile : nct::accurate::lower_tail_quantile)(
-                                         c.first, c.df, c.third);
-  if (c.expected) {
-    EXPECT_TRUE(c.expected(r)) << "status " << static_cast<int>(r.status) << " value " << static_cast<double>(r.value);
-  }
+TEST_P(HardPointTest, AnswerIsVerifiedOrRefused) {
+  using nct::grids::AccurateFunction;
+  const nct::grids::HardPoint& c = GetParam();
+  const Result r = nct::grids::evaluate(c);
   if (r.status != Status::ok) {
     EXPECT_TRUE(r.status == Status::no_accurate_answer || r.status == Status::not_reachable)
         << static_cast<int>(r.status);
@@ -94,60 +79,47 @@ TEST_P(InverseCaseTest, AnswerIsVerifiedOrRefused) {
   }
   ASSERT_FALSE(std::isnan(r.value));
   const long double largest = std::numeric_limits<long double>::max();
-  if (c.noncentrality) {
+  if (c.function == AccurateFunction::noncentrality) {
     ASSERT_TRUE(std::isfinite(r.value));
-    const long double back = c.third <= 0.5L ? nct::accurate::lower_tail(c.first, c.df, r.value).value
-                                             : 1 - nct::accurate::upper_tail(c.first, c.df, r.value).value;
-    EXPECT_LE(relative_error(back, c.third), 1.0e-13L);
+    const long double back = c.c <= 0.5L ? nct::accurate::lower_tail(c.a, c.b, r.value).value
+                                         : 1 - nct::accurate::upper_tail(c.a, c.b, r.value).value;
+    EXPECT_LE(relative_error(back, c.c), 1.0e-13L);
     return;
   }
-  const auto tail = c.upper ? nct::accurate::upper_tail : nct::accurate::lower_tail;
+  const bool upper = c.function == AccurateFunction::upper_tail_quantile;
+  const auto tail = upper ? nct::accurate::upper_tail : nct::accurate::lower_tail;
   if (std::isinf(r.value)) {
-    // beyond the range: the tail at the largest long double on that side has not reached p
-    const long double at_limit = tail(std::copysign(largest, r.value), c.df, c.third).value;
-    EXPECT_TRUE(c.upper == (r.value > 0) ? at_limit > c.first : at_limit < c.first) << static_cast<double>(at_limit);
+    const long double at_limit = tail(std::copysign(largest, r.value), c.b, c.c).value;
+    EXPECT_TRUE(upper == (r.value > 0) ? at_limit > c.a : at_limit < c.a) << static_cast<double>(at_limit);
     return;
   }
-  EXPECT_LE(relative_error(tail(r.value, c.df, c.third).value, c.first), 1.0e-13L) << static_cast<double>(r.value);
+  EXPECT_LE(relative_error(tail(r.value, c.b, c.c).value, c.a), 1.0e-13L) << static_cast<double>(r.value);
 }
 
-long double lower_tail_at(long double t, long double df, long double delta) {
-  return nct::accurate::lower_tail(t, df, delta).value;
+std::vector<nct::grids::HardPoint> hard_inverse_points() {
+  std::vector<nct::grids::HardPoint> points = nct::grids::hard_points();
+  std::erase_if(points, [](const auto& p) { return p.function == nct::grids::AccurateFunction::log_lower_tail; });
+  return points;
 }
-long double upper_tail_at(long double t, long double df, long double delta) {
-  return nct::accurate::upper_tail(t, df, delta).value;
+
+INSTANTIATE_TEST_SUITE_P(Points, HardPointTest, testing::ValuesIn(hard_inverse_points()),
+                         [](const testing::TestParamInfo<nct::grids::HardPoint>& info) { return info.param.name; });
+
+// Of those, the answers known exactly: the median of a central t is 0 at any df; P(T > 0) = 1/2 at
+// delta 0 puts the upper quantile of 1e-300 above 0 (beyond the range once the tails at tiny df are
+// right, refused before); P(T <= 1e3000) is 1 for every delta at df 10, so no delta gives 1/2.
+TEST(AccurateInverse, KnownAnswersAtHardPoints) {
+  const long double infinity = std::numeric_limits<long double>::infinity();
+  const Result median = nct::accurate::lower_tail_quantile(0.5L, 1e-20L, 0);
+  EXPECT_EQ(median.status, Status::ok);
+  EXPECT_EQ(median.value, 0);
+  const Result upper_median = nct::accurate::upper_tail_quantile(0.5L, 1e-3000L, 0);
+  EXPECT_EQ(upper_median.status, Status::ok);
+  EXPECT_EQ(upper_median.value, 0);
+  const Result small_upper = nct::accurate::upper_tail_quantile(1e-300L, 1e-4000L, 0);
+  EXPECT_TRUE(small_upper.status != Status::ok || small_upper.value == infinity) << static_cast<double>(small_upper.value);
+  EXPECT_NE(nct::accurate::noncentrality(1e3000L, 10, 0.5L).status, Status::ok);
 }
-
-const long double infinity = std::numeric_limits<long double>::infinity();
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, InverseCaseTest,
-    testing::Values(
-        // P(T <= 1e3000) is 1 - 1e-30000 for every delta at df = 10: no delta gives 1/2
-        InverseCase{"delta_where_the_tail_is_one", false, true, 1e3000L, 10, 0.5L,
-                    [](const Result& r) { return r.status != Status::ok; }},
-        // the median of a central t is 0 whatever df
-        InverseCase{"median_of_tiny_df", false, false, 0.5L, 1e-20L, 0, [](const Result& r) { return ok_and(r, 0); }},
-        InverseCase{"upper_median_of_tiny_df", true, false, 0.5L, 1e-3000L, 0,
-                    [](const Result& r) { return ok_and(r, 0); }},
-        // P(T > 0) = 1/2 > 1e-300: the answer is positive (here beyond the range)
-        InverseCase{"small_upper_p_at_tiny_df", true, false, 1e-300L, 1e-4000L, 0,
-                    [](const Result& r) { return ok_or_not_found(r, infinity); }},
-        InverseCase{"isf_slow_at_df_1e_202", true, false, 0.025L, 1.22956953883458920317e-202L,
-                    2.34756627504580903587L, [](const Result& r) { return ok_or_not_found(r, infinity); }},
-        InverseCase{"round_trip_at_df_1e_2804", false, false, lower_tail_at(5.5e-30L, 2.655e-2804L, 0.02254L),
-                    2.655e-2804L, 0.02254L, {}},
-        InverseCase{"upper_round_trip_at_df_1e_177", true, false, upper_tail_at(-6.8936L, 1.2557e-177L, -1.2756L),
-                    1.2557e-177L, -1.2756L, {}},
-        InverseCase{"quantile_near_one_at_df_1e_149", false, false, 0.9999999999999L, 1.2e-149L, 31.76L, {}},
-        InverseCase{"isf_near_one_at_df_1e_149", true, false, 0.9999999999999L, 1.2e-149L, 31.76L, {}},
-        InverseCase{"delta_at_df_1e_2227", false, true, -3, 1e-2227L, 1e-4277L, {}},
-        InverseCase{"delta_at_df_1e_2227_positive_t", false, true, 1, 1e-2227L, 1e-4277L, {}},
-        InverseCase{"quantile_far_tail_df_1e_100", false, false, 1e-4000L, 1e-100L, 3, {}},
-        InverseCase{"ordinary_quantile", false, false, 0.05L, 10, 1, [](const Result& r) { return r.status == Status::ok; }},
-        InverseCase{"ordinary_delta", false, true, 1.5L, 10, 0.3L, [](const Result& r) { return r.status == Status::ok; }}),
-    [](const testing::TestParamInfo<InverseCase>& info) { return info.param.name; });
-
 
 TEST(AccurateInverse, CentralClosedForms) {
   // df = 1: t = tan(π (p - 1/2)); df = 2: t = (2p - 1) √(2 / (4 p (1 - p)))
