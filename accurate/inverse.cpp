@@ -145,8 +145,8 @@ long double approximate_quantile(long double z, long double df, long double delt
 // ln f(t) to the few digits a Newton slope needs (finite t).
 long double log_density_for_slope(long double t, long double df, long double delta) {
   if (detail::is_normal_limit(df)) {
-    const detail::Sum2 log_density = detail::log_normal_density(t - delta, 0);
-    return log_density.head + log_density.tail;
+    const detail::Sum2 log_f = detail::log_normal_density(t - delta, 0);
+    return log_f.head + log_f.tail;
   }
   return detail::normal_density_mean(1, t, df, delta, detail::slope_agreement).log();
 }

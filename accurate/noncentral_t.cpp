@@ -100,9 +100,8 @@ detail::ScaledValue tail(bool upper, long double t, long double df, long double 
   }
   if (detail::is_normal_limit(df)) {
     const detail::Sum2 z = detail::two_sum(t, -delta);
-    const detail::Sum2 log_density = detail::log_normal_density(z.head, z.tail);
-    return {logarithm ? log_density.head + log_density.tail : std::exp(log_density.head) * std::exp(log_density.tail),
-            Status::ok};
+    const detail::Sum2 log_f = detail::log_normal_density(z.head, z.tail);
+    return {logarithm ? log_f.head + log_f.tail : std::exp(log_f.head) * std::exp(log_f.tail), Status::ok};
   }
   const detail::ScaledValue mean = detail::normal_density_mean(1, t, df, delta);
   return {logarithm ? mean.log() : mean.value(), Status::ok};

@@ -133,10 +133,9 @@ int main(int argc, char** argv) {
   bands.emplace_back("off_grid");
   register_benchmarks(bands.back(), nct::grids::off_grid_points());
   for (const nct::grids::HardPoint& point : nct::grids::hard_points()) {
-    benchmark::RegisterBenchmark(("hard/" + point.name).c_str(), [point](benchmark::State& s) {
-      for (auto _ : s) {
-        benchmark::DoNotOptimize(nct::grids::evaluate(point));
-      }
+    const std::vector<nct::grids::HardPoint> alone{point};
+    benchmark::RegisterBenchmark(("hard/" + point.name).c_str(), [alone](benchmark::State& s) {
+      time_grid(s, alone, nct::grids::evaluate);
     })->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);

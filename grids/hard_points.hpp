@@ -5,6 +5,7 @@
 
 #include "accurate/noncentral_t.hpp"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,9 @@ inline accurate::Result evaluate(const HardPoint& point) {
 inline std::vector<HardPoint> hard_points() {
   using enum AccurateFunction;
   return {
-      // P(T <= 1e3000) is 1 - 1e-30000 for every delta at df = 10: no delta gives 1/2
-      {"delta_where_the_tail_is_one", noncentrality, 1e3000L, 10, 0.5L},
+      // P(T <= 2^9966 = 1e3000) is 1 - 1e-30000 for every delta at df = 10: no delta gives 1/2 (the
+      // power of two: cppcheck cannot read literals beyond the double range)
+      {"delta_where_the_tail_is_one", noncentrality, std::ldexp(1.0L, 9966), 10, 0.5L},
       // the median of a central t is 0 whatever df
       {"median_of_tiny_df", lower_tail_quantile, 0.5L, 1e-20L, 0},
       {"upper_median_of_tiny_df", upper_tail_quantile, 0.5L, 1e-3000L, 0},

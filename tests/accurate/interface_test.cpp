@@ -107,18 +107,18 @@ TEST(AccurateInterface, FunctionsAreNoexcept) {
 
 // ln f against ln of f where f is a normal number, and where f underflows against the power-law tail:
 // for large t, f(t) = df P(T > t) / t (1 + O(1/t²)), exact to long double precision at t = 1e300 and
-// 1e3000.
+// 2^9966 = 1e3000.
 TEST(AccurateInterface, LogDensity) {
   for (const auto& [t, df, delta] : {std::array{3.0L, 10.0L, 3.0L}, std::array{-60.0L, 40.0L, 3.0L},
                                       std::array{0.7L, 0.3L, -1.5L}, std::array{25.0L, 1e8L, 20.0L},
-                                      std::array{1.0L, 1e4900L, 2.0L}}) {
+                                      std::array{1.0L, std::ldexp(1.0L, 16278), 2.0L}}) {  // the normal limit
     const Result f = nct::accurate::density(t, df, delta);
     const Result log_f = nct::accurate::log_density(t, df, delta);
     ASSERT_EQ(log_f.status, Status::ok);
     EXPECT_LE(std::fabs(log_f.value - std::log(f.value)), 1e-17L + 1e-18L * std::fabs(log_f.value))
         << static_cast<double>(t);
   }
-  for (const auto& [t, df, delta] : {std::array{1e300L, 40.0L, 2.0L}, std::array{1e3000L, 5.0L, -1.0L}}) {
+  for (const auto& [t, df, delta] : {std::array{1e300L, 40.0L, 2.0L}, std::array{std::ldexp(1.0L, 9966), 5.0L, -1.0L}}) {
     const Result log_f = nct::accurate::log_density(t, df, delta);
     ASSERT_EQ(log_f.status, Status::ok);
     EXPECT_EQ(nct::accurate::density(t, df, delta).value, 0);  // underflows

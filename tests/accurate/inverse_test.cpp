@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Points, HardPointTest, testing::ValuesIn(hard_inverse_p
 
 // Of those, the answers known exactly: the median of a central t is 0 at any df; P(T > 0) = 1/2 at
 // delta 0 puts the upper quantile of 1e-300 above 0 (beyond the range once the tails at tiny df are
-// right, refused before); P(T <= 1e3000) is 1 for every delta at df 10, so no delta gives 1/2.
+// right, refused before); P(T <= 2^9966 = 1e3000) is 1 for every delta at df 10, so no delta gives 1/2.
 TEST(AccurateInverse, KnownAnswersAtHardPoints) {
   const long double infinity = std::numeric_limits<long double>::infinity();
   const Result median = nct::accurate::lower_tail_quantile(0.5L, 1e-20L, 0);
@@ -118,7 +118,7 @@ TEST(AccurateInverse, KnownAnswersAtHardPoints) {
   EXPECT_EQ(upper_median.value, 0);
   const Result small_upper = nct::accurate::upper_tail_quantile(1e-300L, 1e-4000L, 0);
   EXPECT_TRUE(small_upper.status != Status::ok || small_upper.value == infinity) << static_cast<double>(small_upper.value);
-  EXPECT_NE(nct::accurate::noncentrality(1e3000L, 10, 0.5L).status, Status::ok);
+  EXPECT_NE(nct::accurate::noncentrality(std::ldexp(1.0L, 9966), 10, 0.5L).status, Status::ok);
 }
 
 TEST(AccurateInverse, CentralClosedForms) {
