@@ -26,8 +26,8 @@ constexpr long double not_a_number = std::numeric_limits<long double>::quiet_NaN
 constexpr long double largest_asinh = 11357.2165534747L;  // asinh of the largest long double (11357.21655347470389...), rounded down
 constexpr long double step_tolerance = 1.3877787807814456755e-17L;  // 2^-56
 constexpr int max_iterations = 60;
-// The relative accuracy an answer's tail must reach (in ln P): well above the tails' measured 3.4e-16,
-// far below any fault worth catching.
+// The relative accuracy an answer's tail must reach (in ln P) at the answer or at a neighbour within its
+// rounding: well above the tails' measured 3.4e-16, far below any fault worth catching.
 constexpr long double tail_tolerance = 1.0e-14L;
 // The rounding of an answer, relative: a few ulps of a long double (2^-60).
 constexpr long double answer_rounding = 8.67361737988403547206e-19L;
@@ -115,11 +115,20 @@ Root solve_increasing(const Function& g, long double x0, Bracket bracket, long d
   return {x, true};
 }
 
-// Whether g(x) = e.value is zero within what the problem allows at x: the tails' own accuracy
-// (tail_tolerance in ln P) plus the change of g over `rounding`, the uncertainty of x that the
-// rounding of the answer leaves.
-bool matches(const Evaluation& e, long double rounding) {
-  return std::fabs(e.value) <= tail_tolerance + std::fabs(e.slope) * rounding;
+// Whether the increasing function `difference` (ln P - ln q or its negative) has its zero at x within
+// what the problem allows: |difference(x)| within the tails' accuracy, or a change of sign within
+// ±rounding of x (the uncertainty the answer's own rounding leaves). Measured at the neighbours rather
+// than from a slope, so that a wrong slope cannot excuse a wrong answer; a NaN never passes.
+template <class Function>
+bool verified(const Function& difference, long double x, long double rounding) {
+  const long double at = difference(x);
+  if (std::fabs(at) <= tail_tolerance) {
+    return true;
+  }
+  if (!(rounding > 0) || std::isnan(at)) {
+    return false;
+  }
+  return at > 0 ? difference(x - rounding) <= tail_tolerance : difference(x + rounding) >= -tail_tolerance;
 }
 
 // Normal quantile Φ⁻¹(q) for 0 < q <= 1/2 from ln q, A&S 26.2.23 (absolute error below 4.5e-4).
@@ -216,11 +225,11 @@ bool valid_shape(long double df, long double delta) {
   if (!root.reached) {
     return {root.x > 0 ? infinity : -infinity, Status::ok};
   }
-  // The check: the tail at the answer t matches p within the tails' accuracy and the change of the tail
-  // over the rounding of t (in w = asinh t, a relative rounding ε of t is ε tanh w).
+  // The check: the tail at the answer t matches p within the tails' accuracy, or crosses it within the
+  // rounding of t.
   const long double t = std::sinh(root.x);
-  const long double w = std::asinh(t);
-  if (matches(g(w), answer_rounding * std::fabs(std::tanh(w)))) {
+  const auto difference_at_t = [&](long double at) { return log_tail_difference(std::asinh(at)); };
+  if (verified(difference_at_t, t, answer_rounding * std::fabs(t))) {
     return {t, Status::ok};
   }
   // No point found: the answer may still lie beyond the long double range on the answer's side.
@@ -272,7 +281,7 @@ bool valid_shape(long double df, long double delta) {
   if (!root.reached) {
     return {not_a_number, Status::not_reachable};
   }
-  if (matches(g(root.x), answer_rounding * std::fabs(root.x))) {
+  if (verified(log_tail_difference, root.x, answer_rounding * std::fabs(root.x))) {
     return {root.x, Status::ok};
   }
   // No δ found: p may lie beyond what |δ| <= max_noncentrality gives.
