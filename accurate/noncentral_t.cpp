@@ -10,6 +10,7 @@
 #include "accurate/moment_series.hpp"
 #include "accurate/normal.hpp"
 #include "accurate/poisson_series.hpp"
+#include "accurate/precision_guard.hpp"
 
 #include <cmath>
 #include <limits>
@@ -71,7 +72,7 @@ detail::ScaledValue tail(bool upper, long double t, long double df, long double 
 
 // ln of a tail, through log1p of the other tail when this one exceeds 1/2 (where ln P is small and
 // M + ln ∫ would carry only absolute accuracy).
-Result log_tail_result(bool upper, long double t, long double df, long double delta) {
+[[gnu::noinline]] Result log_tail_result(bool upper, long double t, long double df, long double delta) {
   if (std::isnan(t) || !valid_shape(df, delta)) {
     return invalid;
   }
@@ -82,37 +83,56 @@ Result log_tail_result(bool upper, long double t, long double df, long double de
   return {log_p, Status::ok};
 }
 
-Result tail_result(bool upper, long double t, long double df, long double delta) {
+[[gnu::noinline]] Result tail_result(bool upper, long double t, long double df, long double delta) {
   if (std::isnan(t) || !valid_shape(df, delta)) {
     return invalid;
   }
   return {std::fmin(1.0L, tail(upper, t, df, delta).value()), Status::ok};
 }
 
-}  // namespace
-
-Result lower_tail(long double t, long double df, long double delta) { return tail_result(false, t, df, delta); }
-Result upper_tail(long double t, long double df, long double delta) { return tail_result(true, t, df, delta); }
-Result log_lower_tail(long double t, long double df, long double delta) {
-  return log_tail_result(false, t, df, delta);
-}
-Result log_upper_tail(long double t, long double df, long double delta) {
-  return log_tail_result(true, t, df, delta);
-}
-
-Result density(long double t, long double df, long double delta) {
+// f(t) (logarithm false) or ln f(t) (logarithm true).
+[[gnu::noinline]] Result density_result(bool logarithm, long double t, long double df, long double delta) {
   if (std::isnan(t) || !valid_shape(df, delta)) {
     return invalid;
   }
   if (std::isinf(t)) {
-    return {0, Status::ok};
+    return {logarithm ? -infinity : 0, Status::ok};
   }
   if (detail::is_normal_limit(df)) {
     const detail::Sum2 z = detail::two_sum(t, -delta);
-    const detail::Sum2 log_density = detail::log_normal_density(z.head, z.tail);
-    return {std::exp(log_density.head) * std::exp(log_density.tail), Status::ok};
+    const detail::Sum2 log_f = detail::log_normal_density(z.head, z.tail);
+    return {logarithm ? log_f.head + log_f.tail : std::exp(log_f.head) * std::exp(log_f.tail), Status::ok};
   }
-  return {detail::normal_density_mean(1, t, df, delta).value(), Status::ok};
+  const detail::ScaledValue mean = detail::normal_density_mean(1, t, df, delta);
+  return {logarithm ? mean.log() : mean.value(), Status::ok};
+}
+
+}  // namespace
+
+// Each public function holds the full x87 precision while its computation runs.
+Result lower_tail(long double t, long double df, long double delta) noexcept {
+  const detail::FullPrecision precision;
+  return tail_result(false, t, df, delta);
+}
+Result upper_tail(long double t, long double df, long double delta) noexcept {
+  const detail::FullPrecision precision;
+  return tail_result(true, t, df, delta);
+}
+Result log_lower_tail(long double t, long double df, long double delta) noexcept {
+  const detail::FullPrecision precision;
+  return log_tail_result(false, t, df, delta);
+}
+Result log_upper_tail(long double t, long double df, long double delta) noexcept {
+  const detail::FullPrecision precision;
+  return log_tail_result(true, t, df, delta);
+}
+Result density(long double t, long double df, long double delta) noexcept {
+  const detail::FullPrecision precision;
+  return density_result(false, t, df, delta);
+}
+Result log_density(long double t, long double df, long double delta) noexcept {
+  const detail::FullPrecision precision;
+  return density_result(true, t, df, delta);
 }
 
 }  // namespace nct::accurate

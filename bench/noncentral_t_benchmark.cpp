@@ -2,11 +2,13 @@
 // lower tail, beside Boost.Math's noncentral t cdf in long double and in double on the same points;
 // over the whole grid, per delta band, and on 2,000 points off the grid. Then the accurate lower-tail
 // quantile at p = P(T <= t) of each grid point, beside the accurate lower tail on the same points:
-// their ratio is the quantile's cost in tail evaluations. After the runs, tables give the ratios (the median run's, with
+// their ratio is the quantile's cost in tail evaluations. Each of the hard points (grids/hard_points.hpp)
+// is timed alone (hard/NAME). After the runs, tables give the ratios (the median run's, with
 // --benchmark_repetitions).
 //   build/bench/nct_benchmark [--benchmark_repetitions=N ...]
 #include "accurate/noncentral_t.hpp"
 #include "distribution/noncentral_t.hpp"
+#include "grids/hard_points.hpp"
 #include "grids/timing_grid.hpp"
 #include "platform/message_channel.hpp"
 
@@ -130,6 +132,12 @@ int main(int argc, char** argv) {
   }
   bands.emplace_back("off_grid");
   register_benchmarks(bands.back(), nct::grids::off_grid_points());
+  for (const nct::grids::HardPoint& point : nct::grids::hard_points()) {
+    const std::vector<nct::grids::HardPoint> alone{point};
+    benchmark::RegisterBenchmark(("hard/" + point.name).c_str(), [alone](benchmark::State& s) {
+      time_grid(s, alone, nct::grids::evaluate);
+    })->Unit(benchmark::kMillisecond);
+  }
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

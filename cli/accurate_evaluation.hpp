@@ -31,7 +31,7 @@ struct AccurateFunction {
   std::string_view option;   // "--cdf"
   AccurateTexts texts;
   std::string_view summary;  // one line for --help
-  accurate::Result (*compute)(long double, long double, long double);
+  accurate::Result (*compute)(long double, long double, long double) noexcept;
 };
 
 inline constexpr std::array accurate_functions{
@@ -42,6 +42,8 @@ inline constexpr std::array accurate_functions{
     AccurateFunction{"--logsf", t_df_delta, "ln P(T > t), also where the tail is below 1E-4951",
                      accurate::log_upper_tail},
     AccurateFunction{"--pdf", t_df_delta, "the density f(t)", accurate::density},
+    AccurateFunction{"--logpdf", t_df_delta, "ln f(t), also where the density is below 1E-4951",
+                     accurate::log_density},
     AccurateFunction{"--quantile", p_df_delta, "t with P(T <= t) = p", accurate::lower_tail_quantile},
     AccurateFunction{"--isf", p_df_delta, "t with P(T > t) = p", accurate::upper_tail_quantile},
     AccurateFunction{"--delta", t_df_p, "delta with P(T <= t; df, delta) = p", accurate::noncentrality},

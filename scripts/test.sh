@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and runs every test: the unit, end-to-end and window tests, the
 # same suite again under AddressSanitizer and UndefinedBehaviorSanitizer (less the replay of the
 # calculator's recorded texts: thousands of processes, each slow to start under the sanitizers, that
-# check what the first build already checked), a short fuzzing run on the
+# check what the first build already checked), a short fuzzing run of each fuzz target on its
 # seed corpus, static analysis, and a check of the Debian package. Any failure stops it with a
 # non-zero status.
 set -euo pipefail
@@ -20,7 +20,7 @@ step "build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 NCT_BUILD_DIR="$root/build-sanitize" "$root/scripts/build.sh" -DNCT_SANITIZE=ON
 ctest --test-dir "$root/build-sanitize" --output-on-failure --parallel "$jobs" --exclude-regex '^(calculator_texts|elementary_functions_sweep)$'
 
-step "fuzz the compute request for ${NCT_FUZZ_SECONDS:=60} s"
+step "fuzz the compute request and the accurate functions for ${NCT_FUZZ_SECONDS:=60} s each"
 fuzz_log="$root/build-fuzz.log"
 if ! "$root/scripts/fuzz.sh" "$NCT_FUZZ_SECONDS" >"$fuzz_log" 2>&1; then
   tail -n 60 "$fuzz_log"

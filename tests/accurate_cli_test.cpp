@@ -83,6 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                   -27548.23867295358991L},
         ValueCase{"LogcdfNearZero", {"--logcdf", "3", "10", "3"}, -0.74916126372395422105L},
         ValueCase{"PdfExample", {"--pdf", "3", "10", "3"}, 0.32400449651268996686L},
+        ValueCase{"LogpdfExample", {"--logpdf", "3", "10", "3"}, -1.1269978851605216441L},
+        ValueCase{"LogpdfBelowTheLongDoubleRange", {"--logpdf", "1e300", "40", "2"}, -28235.325321397689679L},
         ValueCase{"QuantileMedian", {"--quantile", "0.5", "10", "3"}, 3.084627708061952829708L},
         ValueCase{"IsfSmallP", {"--isf", "1e-10", "10", "3"}, 55.54641251992270681133L},
         ValueCase{"DeltaMedian", {"--delta", "3", "10", "0.5"}, 2.918010613668659451101L},
@@ -249,7 +251,7 @@ TEST(AccurateCommaLocale, RejectsAFullStop) {
 // What a routine's outcome becomes, with stand-ins for outcomes valid input should not give.
 struct OutcomeCase {
   std::string name;
-  nct::accurate::Result (*compute)(long double, long double, long double);
+  nct::accurate::Result (*compute)(long double, long double, long double) noexcept;
   std::vector<std::string> messages;
 };
 
@@ -274,22 +276,25 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AccurateOutcome,
     ::testing::Values(
         OutcomeCase{"InfiniteValue",
-                    [](long double, long double, long double) {
+                    [](long double, long double, long double) noexcept {
                       return Result{std::numeric_limits<long double>::infinity(), Status::ok};
                     },
                     {"結果は long double で表せる範囲を超えます"}},
         OutcomeCase{"InvalidArgument",
-                    [](long double, long double, long double) { return Result{0, Status::invalid_argument}; },
+                    [](long double, long double, long double) noexcept { return Result{0, Status::invalid_argument}; },
                     {"この値の組では計算できません"}},
         OutcomeCase{"NotReachable",
-                    [](long double, long double, long double) { return Result{0, Status::not_reachable}; },
-                    {"このpを与えるdeltaは |delta| ≤ 100000 の範囲にありません"}}),
+                    [](long double, long double, long double) noexcept { return Result{0, Status::not_reachable}; },
+                    {"このpを与えるdeltaは |delta| ≤ 100000 の範囲にありません"}},
+        OutcomeCase{"NoAccurateAnswer",
+                    [](long double, long double, long double) noexcept { return Result{0, Status::no_accurate_answer}; },
+                    {"この値の組では精度のある答えが見つかりません"}}),
     [](const ::testing::TestParamInfo<OutcomeCase>& info) { return info.param.name; });
 
 // A routine's answer stands even when it overflowed on the way, and the flag stays inside.
 TEST(AccurateOutcome, AnOverflowOnTheWayLeavesTheAnswerAndTheCallersFlags) {
   const AccurateFunction stand_in{"--stand-in", function_of("--cdf").texts, "",
-                                  [](long double, long double, long double) {
+                                  [](long double, long double, long double) noexcept {
                                     std::feraiseexcept(FE_OVERFLOW);
                                     return Result{0.25L, Status::ok};
                                   }};

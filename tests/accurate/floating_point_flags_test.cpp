@@ -39,11 +39,10 @@ TEST(AccurateFloatingPointFlags, NoneRaisedByTheTailsAndTheDensity) {
       for (const long double delta :
            {-1e5L, -143.4L, -1.0L, 0.0L, 3.0L, 900.0L, 1e4L}) {
         std::feclearexcept(FE_ALL_EXCEPT);
-        nct::accurate::lower_tail(t, df, delta);
-        nct::accurate::upper_tail(t, df, delta);
-        nct::accurate::log_lower_tail(t, df, delta);
-        nct::accurate::log_upper_tail(t, df, delta);
-        nct::accurate::density(t, df, delta);
+        for (const auto function : {nct::accurate::lower_tail, nct::accurate::upper_tail, nct::accurate::log_lower_tail,
+                                    nct::accurate::log_upper_tail, nct::accurate::density, nct::accurate::log_density}) {
+          static_cast<void>(function(t, df, delta));  // only the flags matter here
+        }
         const int raised = std::fetestexcept(fault_flags);
         EXPECT_EQ(raised, 0)
             << "tails or density at t " << static_cast<double>(t) << " df "

@@ -2,12 +2,14 @@
 // of the central t, and the cases without an answer.
 #include "accurate/noncentral_t.hpp"
 #include "accurate_checks.hpp"
+#include "grids/hard_points.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -60,6 +62,64 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"huge_df_big_delta", 0.3L, 1e12L, 900}, Case{"tiny_df", 0.2L, 0.05L, 1},
                     Case{"far_tail", 1e-50L, 40, -3}, Case{"median", 0.5L, 3, 2}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// At the points where an inverse once answered wrongly with Status::ok, or took seconds (their times
+// are in the benchmark), an answer with Status::ok must be the answer: a finite t whose tail matches p,
+// an infinity only where the tail at the largest long double on that side is still short of p.
+class HardPointTest : public testing::TestWithParam<nct::grids::HardPoint> {};
+
+TEST_P(HardPointTest, AnswerIsVerifiedOrRefused) {
+  using nct::grids::AccurateFunction;
+  const nct::grids::HardPoint& c = GetParam();
+  const Result r = nct::grids::evaluate(c);
+  if (r.status != Status::ok) {
+    EXPECT_TRUE(r.status == Status::no_accurate_answer || r.status == Status::not_reachable)
+        << static_cast<int>(r.status);
+    return;
+  }
+  ASSERT_FALSE(std::isnan(r.value));
+  const long double largest = std::numeric_limits<long double>::max();
+  if (c.function == AccurateFunction::noncentrality) {
+    ASSERT_TRUE(std::isfinite(r.value));
+    const long double back = c.c <= 0.5L ? nct::accurate::lower_tail(c.a, c.b, r.value).value
+                                         : 1 - nct::accurate::upper_tail(c.a, c.b, r.value).value;
+    EXPECT_LE(relative_error(back, c.c), 1.0e-13L);
+    return;
+  }
+  const bool upper = c.function == AccurateFunction::upper_tail_quantile;
+  const auto tail = upper ? nct::accurate::upper_tail : nct::accurate::lower_tail;
+  if (std::isinf(r.value)) {
+    const long double at_limit = tail(std::copysign(largest, r.value), c.b, c.c).value;
+    EXPECT_TRUE(upper == (r.value > 0) ? at_limit > c.a : at_limit < c.a) << static_cast<double>(at_limit);
+    return;
+  }
+  EXPECT_LE(relative_error(tail(r.value, c.b, c.c).value, c.a), 1.0e-13L) << static_cast<double>(r.value);
+}
+
+std::vector<nct::grids::HardPoint> hard_inverse_points() {
+  std::vector<nct::grids::HardPoint> points = nct::grids::hard_points();
+  std::erase_if(points, [](const auto& p) { return p.function == nct::grids::AccurateFunction::log_lower_tail; });
+  return points;
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, HardPointTest, testing::ValuesIn(hard_inverse_points()),
+                         [](const testing::TestParamInfo<nct::grids::HardPoint>& info) { return info.param.name; });
+
+// Of those, the answers known exactly: the median of a central t is 0 at any df; P(T > 0) = 1/2 at
+// delta 0 puts the upper quantile of 1e-300 above 0 (beyond the range once the tails at tiny df are
+// right, refused before); P(T <= 2^9966 = 1e3000) is 1 for every delta at df 10, so no delta gives 1/2.
+TEST(AccurateInverse, KnownAnswersAtHardPoints) {
+  const long double infinity = std::numeric_limits<long double>::infinity();
+  const Result median = nct::accurate::lower_tail_quantile(0.5L, 1e-20L, 0);
+  EXPECT_EQ(median.status, Status::ok);
+  EXPECT_EQ(median.value, 0);
+  const Result upper_median = nct::accurate::upper_tail_quantile(0.5L, 1e-3000L, 0);
+  EXPECT_EQ(upper_median.status, Status::ok);
+  EXPECT_EQ(upper_median.value, 0);
+  const Result small_upper = nct::accurate::upper_tail_quantile(1e-300L, 1e-4000L, 0);
+  EXPECT_TRUE(small_upper.status != Status::ok || small_upper.value == infinity) << static_cast<double>(small_upper.value);
+  EXPECT_NE(nct::accurate::noncentrality(std::ldexp(1.0L, 9966), 10, 0.5L).status, Status::ok);
+}
 
 TEST(AccurateInverse, CentralClosedForms) {
   // df = 1: t = tan(π (p - 1/2)); df = 2: t = (2p - 1) √(2 / (4 p (1 - p)))
