@@ -5,6 +5,7 @@
 // fall fast enough; all of them fast. The quadrature of integrals.hpp takes everything else.
 #include "accurate/noncentral_t.hpp"
 
+#include "accurate/gamma_mixture.hpp"
 #include "accurate/hermite_series.hpp"
 #include "accurate/integrals.hpp"
 #include "accurate/moment_series.hpp"
@@ -66,6 +67,9 @@ detail::ScaledValue tail(bool upper, long double t, long double df, long double 
       return *series;
     }
   }
+  if (df < detail::gamma_mixture_max_df) {
+    return detail::gamma_mixture_lower_tail(u, v, df);
+  }
   return detail::normal_cdf_mean(u, v, df);
 }
 
@@ -111,6 +115,9 @@ Result density(long double t, long double df, long double delta) {
     const detail::Sum2 z = detail::two_sum(t, -delta);
     const detail::Sum2 log_density = detail::log_normal_density(z.head, z.tail);
     return {std::exp(log_density.head) * std::exp(log_density.tail), Status::ok};
+  }
+  if (df < detail::gamma_mixture_max_df && t != 0) {
+    return {detail::gamma_mixture_density(t, df, delta).value(), Status::ok};
   }
   return {detail::normal_density_mean(1, t, df, delta).value(), Status::ok};
 }
