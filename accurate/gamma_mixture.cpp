@@ -7,8 +7,6 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
-#include <cstdio>
-#include <cstdlib>
 
 namespace nct::accurate::detail {
 namespace {
@@ -190,7 +188,7 @@ long double anchor_point(GammaPart part, long double cut, long double m) {
 // value · q for q > 0, keeping q out of the logarithms where the product is a normal long double.
 ScaledValue scaled_by(ScaledValue value, long double q, long double log_q) {
   const long double product = value.factor * q;
-  if (product >= smallest_scale && std::isfinite(product)) {
+  if (product >= std::numeric_limits<long double>::min() && std::isfinite(product)) {
     value.factor = product;
   } else {
     const Sum2 log_scale = renormalise(value.log_scale, value.log_scale_rest + log_q);
@@ -240,11 +238,10 @@ ScaledValue normal_gamma_integral(GammaPart part, long double c, long double m, 
     return {top.head + top.tail, 0, 1};
   }
   const std::array<Map, 1> whole{Map{MapKind::whole_line, x_max, sigma}};
-  const long double I = integrate(integrand, top, whole, sigma);
-  if (std::getenv("GMDEBUG")) fprintf(stderr, "part %d c %Lg m %Lg anchor %Lg start %Lg step %Lg x_max %Lg d1 %Lg sigma %Lg top %Lg %Lg I %.21Lg\n", (int)part, c, m, anchor, start, step, x_max, derivatives(x_max).first, sigma, top.head, top.tail, I);
+  const long double integral = integrate(integrand, top, whole, sigma);
   // (the logarithm's parts renormalised: the rest can be large, ln κ + x and ln R)
   const Sum2 log_top = renormalise(top.head, top.tail);
-  return scaled_by({log_top.head, log_top.tail, I}, anchor, std::log(anchor));
+  return scaled_by({log_top.head, log_top.tail, integral}, anchor, std::log(anchor));
 }
 
 // a · value, a = df/2 down to the smallest positive df
