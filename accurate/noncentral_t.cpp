@@ -2,7 +2,8 @@
 // keeps full accuracy; for the far left tail (t < 0 < δ in the lower tail), where that series'
 // terms cancel, the expansion in the chi-square variable's moments (moment_series.hpp) for large df
 // and t² small against df, else the series of Hermite integrals (hermite_series.hpp) where its terms
-// fall fast enough; all of them fast. The quadrature of integrals.hpp takes everything else.
+// fall fast enough; all of them fast. Everything else: for df below 1 the integrals over the normal
+// variable of gamma tails (gamma_mixture.hpp), from df = 1 the quadrature over ln S of integrals.hpp.
 #include "accurate/noncentral_t.hpp"
 
 #include "accurate/gamma_mixture.hpp"
