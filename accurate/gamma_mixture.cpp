@@ -18,10 +18,12 @@ constexpr long double negligible = 8.4703294725430033906832250067964196205139160
 constexpr long double fraction_tolerance = 5.42101086242752217003726400434970855712890625e-20L;  // 2^-64
 constexpr long double tiny = 1.0e-4000L;
 constexpr int max_fraction_terms = 1000;
-// y beyond this: Q, and the density's part, are 0 in long double, P is 1 (and y² stays finite)
-constexpr long double huge_y = 1.0e2400L;
-// w = κ e^x beyond this only says how far down the slope x is (and w² stays finite)
-constexpr long double huge_w = 1.0e2000L;
+// (as powers of 2: literals beyond the double range stop cppcheck)
+// y beyond this (about 1e2400): Q, and the density's part, are 0 in long double, P is 1 (and y² stays
+// finite); also the range in which y's scale is kept as a number rather than a logarithm
+const long double huge_y = std::ldexp(1.0L, 7973);
+// w = κ e^x beyond this (about 1e2000) only says how far down the slope x is (and w² stays finite)
+const long double huge_w = std::ldexp(1.0L, 6644);
 // anchors and factors kept above this, far inside the normal range
 constexpr long double smallest_scale = 1.0e-4800L;
 constexpr int factor_shift = 256;  // df below smallest_scale is applied as df 2^256 and a log
@@ -178,7 +180,7 @@ long double anchor_point(GammaPart part, long double cut, long double m) {
   if (m <= 1) {
     return part == GammaPart::lower ? 1 : std::fmin(1.0L, cut);
   }
-  if (part == GammaPart::lower || cut > 1.0e2000L) {
+  if (part == GammaPart::lower || cut > huge_w) {
     return m;
   }
   const long double cut_square = cut * cut;
@@ -205,7 +207,7 @@ ScaledValue normal_gamma_integral(GammaPart part, long double c, long double m, 
   const long double sqrt_a = std::sqrt(df) * sqrt_half;
   const long double anchor = std::fmax(anchor_point(part, c / sqrt_a, m), smallest_scale);
   const long double ratio = anchor * sqrt_a / c;  // y = ratio² e^(2x)
-  const bool ratio_normal = ratio > 1.0e-2400L && ratio < 1.0e2400L;
+  const bool ratio_normal = ratio > 1 / huge_y && ratio < huge_y;
   const long double y_scale = ratio * ratio;
   const long double log_y_scale =
       ratio_normal ? 2 * std::log(ratio)
@@ -254,7 +256,7 @@ ScaledValue times_half_df(ScaledValue value, long double df) {
 }
 
 // p + q for positive scaled values
-ScaledValue sum(const ScaledValue& p, const ScaledValue& q) {
+ScaledValue scaled_sum(const ScaledValue& p, const ScaledValue& q) {
   const long double log_p = p.log();
   const long double log_q = q.log();
   if (!(log_q > -infinity)) {
@@ -279,7 +281,7 @@ ScaledValue gamma_mixture_lower_tail(long double u, long double v, long double d
   }
   const ScaledNormalCdf normal = scaled_normal_cdf(-v, 0);
   const ScaledValue below_zero{normal.quadratic, normal.rest, normal.factor};
-  return sum(below_zero, times_half_df(normal_gamma_integral(GammaPart::upper, u, v, df), df));
+  return scaled_sum(below_zero, times_half_df(normal_gamma_integral(GammaPart::upper, u, v, df), df));
 }
 
 ScaledValue gamma_mixture_density(long double t, long double df, long double delta) {

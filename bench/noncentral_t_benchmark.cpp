@@ -14,6 +14,7 @@
 #include <boost/math/distributions/non_central_t.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <map>
 #include <string>
@@ -117,8 +118,8 @@ struct ExtremePoint {
 };
 
 const std::vector<ExtremePoint> extreme_points{
-    {"t_1e4000_df_0.01", {1e4000L, 0.01L, 1}},
-    {"t_1e2500_df_1", {1e2500L, 1, 0.01L}},
+    {"t_1e4000_df_0.01", {std::strtold("1e4000", nullptr), 0.01L, 1}},  // (such literals stop cppcheck)
+    {"t_1e2500_df_1", {std::strtold("1e2500", nullptr), 1, 0.01L}},
     {"t_1e238_df_0.015", {2.03e238L, 0.01548L, 0}},
     {"t_100_df_0.002_delta_40", {100, 0.002L, 40}},
     {"df_5e-1030_t_2e-519", {2.004e-519L, 4.977e-1030L, 9.816L}},

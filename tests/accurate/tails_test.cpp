@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -22,6 +23,9 @@ long double ok_value(const Result& r) {
   EXPECT_EQ(r.status, Status::ok);
   return r.value;
 }
+
+// A decimal beyond the double range, as the compiler would read it (such literals stop cppcheck).
+long double decimal(const char* text) { return std::strtold(text, nullptr); }
 
 // Φ(x) = erfc(-x/√2)/2
 long double normal_cdf(long double x) { return 0.5L * std::erfc(-x / std::sqrt(2.0L)); }
@@ -121,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                -1.411570877916549937767754L, -0.2793965787303192875998688L},
         Anchor{"log_lower_was_nan", 2.004e-519L, 4.977e-1030L, 9.816L, 4.804028869101815252465602e-23L,
                0.999999999999999999999952L, -51.39000222527498207231532L, -4.804028869101815252465602e-23L},
-        Anchor{"t_1e4000", 1e4000L, 0.01L, 1, 1, 8.214464241008222366470756e-41L,
+        Anchor{"t_1e4000", decimal("1e4000"), 0.01L, 1, 1, 8.214464241008222366470756e-41L,
                -8.214464241008222366470756e-41L, -92.30009228055609726254992L, 8.214464241008222366470756e-4043L}),
     [](const testing::TestParamInfo<Anchor>& info) { return info.param.name; });
 
@@ -155,7 +159,7 @@ const auto points = testing::Values(
     Point{"huge_df", 2, 1e300L, 1}, Point{"big_delta", 850, 1e4L, 900}, Point{"negative", -20, 3, -25},
     Point{"tiny_t", 1e-30L, 7, -0.3L}, Point{"both_large", 1e4L, 1e12L, 1e4L},
     Point{"huge_t_small_df", 1e100L, 0.01548L, 0}, Point{"huge_negative_t_delta", -1e100L, 0.01548L, 0.5L},
-    Point{"t_beyond_1e2466", -1e2500L, 0.5L, 0.01L}, Point{"df_0_002", 45.69L, 0.002L, 40});
+    Point{"t_beyond_1e2466", -decimal("1e2500"), 0.5L, 0.01L}, Point{"df_0_002", 45.69L, 0.002L, 40});
 
 class IdentityTest : public testing::TestWithParam<Point> {};
 
