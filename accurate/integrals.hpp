@@ -20,7 +20,11 @@
 // df 1e-2 to 1e14, |δ| to 1e4, |t| to 1e9: <= 4.4e-18.
 // Where Φ(u S - v) switches (within 1/|v| in ln S) away from the peak of the chi density (df below 1
 // with |δ| above 100, for instance) the switch is made an end of the quadrature pieces.
-// Not yet sound for |t| beyond about 1e300 with small df: the search for the maximum can overflow.
+// The accurate routines use it from df = 1 on (below, ln S spreads over a range of order 1/df with a
+// density falling only like e^(df ln S), and gamma_mixture.hpp takes over). For huge |t| with df from 1
+// to 30 (40 points, |t| 1e8 to 1e4000, against mpmath's integral over the normal variable): within
+// 9.2e-16 in tails down to 1e-4876, of the size that the rounding of the decimal df alone causes there
+// (one ulp of df times |∂ ln P/∂df|, about ln |t|).
 #pragma once
 
 #include <cmath>

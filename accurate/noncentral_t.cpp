@@ -2,9 +2,11 @@
 // keeps full accuracy; for the far left tail (t < 0 < δ in the lower tail), where that series'
 // terms cancel, the expansion in the chi-square variable's moments (moment_series.hpp) for large df
 // and t² small against df, else the series of Hermite integrals (hermite_series.hpp) where its terms
-// fall fast enough; all of them fast. The quadrature of integrals.hpp takes everything else.
+// fall fast enough; all of them fast. Everything else: for df below 1 the integrals over the normal
+// variable of gamma tails (gamma_mixture.hpp), from df = 1 the quadrature over ln S of integrals.hpp.
 #include "accurate/noncentral_t.hpp"
 
+#include "accurate/gamma_mixture.hpp"
 #include "accurate/hermite_series.hpp"
 #include "accurate/integrals.hpp"
 #include "accurate/moment_series.hpp"
@@ -67,6 +69,9 @@ detail::ScaledValue tail(bool upper, long double t, long double df, long double 
       return *series;
     }
   }
+  if (df < detail::gamma_mixture_max_df) {
+    return detail::gamma_mixture_lower_tail(u, v, df);
+  }
   return detail::normal_cdf_mean(u, v, df);
 }
 
@@ -103,7 +108,9 @@ detail::ScaledValue tail(bool upper, long double t, long double df, long double 
     const detail::Sum2 log_f = detail::log_normal_density(z.head, z.tail);
     return {logarithm ? log_f.head + log_f.tail : std::exp(log_f.head) * std::exp(log_f.tail), Status::ok};
   }
-  const detail::ScaledValue mean = detail::normal_density_mean(1, t, df, delta);
+  const detail::ScaledValue mean = df < detail::gamma_mixture_max_df && t != 0
+                                       ? detail::gamma_mixture_density(t, df, delta)
+                                       : detail::normal_density_mean(1, t, df, delta);
   return {logarithm ? mean.log() : mean.value(), Status::ok};
 }
 

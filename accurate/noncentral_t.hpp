@@ -6,9 +6,10 @@
 // change it. T = (Z + delta) / sqrt(V / df) with Z standard normal and V chi-square with df degrees of
 // freedom, independent.
 //
-// Domain: any finite t (t = ±infinity gives the limits), any real df > 0 up to the largest long double
-// (the normal limit Z + delta takes over smoothly), |delta| <= max_noncentrality. Anything else, or a
-// NaN argument, gives Status::invalid_argument.
+// Domain: any finite t (t = ±infinity gives the limits), any real df > 0 from the smallest positive long
+// double (as df → 0, P(T <= t) → Φ(-delta) for t > 0, the mass of T running to ±infinity) up to the
+// largest (the normal limit Z + delta takes over smoothly), |delta| <= max_noncentrality. Anything
+// else, or a NaN argument, gives Status::invalid_argument.
 //
 // Every function is noexcept and thread-safe (no state, no allocation, no locale), and computes with
 // the x87 unit at its full 64-bit significand, rounding to nearest, whatever precision and rounding

@@ -14,6 +14,7 @@ constexpr long double split_factor = 4294967297.0L;  // 2^32 + 1
 constexpr long double continued_fraction_from = -8;
 
 constexpr long double eight_over_pi = 2.54647908947032537230214021396022979L;
+constexpr long double sqrt_eight_over_pi = 1.59576912160573071175978423973752747L;
 
 // Mills' ratio R(w) = Φ(-w)/φ(w) for w >= 8 by Laplace's continued fraction
 // R(w) = 1/(w + 1/(w + 2/(w + 3/(w + ...)))), its convergent of a fixed depth that reaches 1e-21
@@ -83,6 +84,14 @@ constexpr std::array<long double, 59> remainders_at_half_whole{
     9.21763283796184087874005475998253704e-1L,
 };
 
+// The Mills-ratio bound (√(z² + 8/π) - z)/2 of the hazard φ(z)/Φ(z) (Sampford 1953), for any z > -8:
+// through hypot, and for z > 0 as (8/π)/(2 (√(z² + 8/π) + z)), so that neither z² overflows (z beyond
+// 1e2466) nor the difference cancels.
+long double rough_hazard(long double z) {
+  const long double root = std::hypot(z, sqrt_eight_over_pi);
+  return z > 0 ? 0.5L * eight_over_pi / (root + z) : 0.5L * (root - z);
+}
+
 }  // namespace
 
 long double mills_ratio(long double w) {
@@ -151,8 +160,7 @@ LogNormalCdf log_normal_cdf(long double head, long double tail, bool want_hazard
   // The tail is below ulp(head): the hazard it multiplies needs only a few digits, and the
   // Mills-ratio bound (√(z² + 8/π) - z)/2 (Sampford 1953) is within 6 % of it for z <= 0 and
   // below 1 for z > 0, where it only bounds a correction far below ulp(ln Φ) anyway.
-  const long double rough_hazard = 0.5L * (std::sqrt(head * head + eight_over_pi) - head);
-  return {0, log_cdf + tail * rough_hazard, 0};
+  return {0, log_cdf + tail * rough_hazard(head), 0};
 }
 
 ScaledNormalCdf scaled_normal_cdf(long double head, long double tail) {
@@ -164,9 +172,8 @@ ScaledNormalCdf scaled_normal_cdf(long double head, long double tail) {
   if (head < continued_fraction_from) {
     return {-std::numeric_limits<long double>::infinity(), 0, 1};
   }
-  const long double rough_hazard = 0.5L * (std::sqrt(head * head + eight_over_pi) - head);
   const long double cdf = head > 0 ? 1 - 0.5L * std::erfc(head * sqrt_half) : 0.5L * std::erfc(-head * sqrt_half);
-  return {0, 0, cdf * (1 + tail * rough_hazard)};
+  return {0, 0, cdf * (1 + tail * rough_hazard(head))};
 }
 
 Sum2 log_normal_density(long double head, long double tail) {

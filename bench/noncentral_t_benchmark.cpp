@@ -16,6 +16,8 @@
 #include <boost/math/distributions/non_central_t.hpp>
 
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -109,6 +111,34 @@ class RatioReporter final : public benchmark::ConsoleReporter {
   std::map<std::string, double> seconds_per_evaluation;
 };
 
+// Points far out in the domain (df down to the smallest positive long double, |t| up to 1e4000 and
+// down to 1e-4500, |delta| up to 1e5), among them the slowest found by random search: the four tails
+// and the density at each point, timed together (each call must stay far below 10 ms).
+struct ExtremePoint {
+  const char* name;
+  GridPoint point;
+};
+
+const std::vector<ExtremePoint> extreme_points{
+    {"t_1e4000_df_0.01", {std::strtold("1e4000", nullptr), 0.01L, 1}},  // (such literals stop cppcheck)
+    {"t_1e2500_df_1", {std::strtold("1e2500", nullptr), 1, 0.01L}},
+    {"t_1e238_df_0.015", {2.03e238L, 0.01548L, 0}},
+    {"t_100_df_0.002_delta_40", {100, 0.002L, 40}},
+    {"df_5e-1030_t_2e-519", {2.004e-519L, 4.977e-1030L, 9.816L}},
+    {"df_1e-2800", {3, 1e-2800L, 1}},
+    {"df_smallest", {2, std::numeric_limits<long double>::denorm_min(), 1}},
+    {"t_3e-3290_df_3e-1449", {-2.86386e-3290L, 3.0744e-1449L, 0.869351L}},
+    {"t_1e166_df_0.003", {1.30064e166L, 0.00295657L, -0.506358L}},
+    {"t_4e296_df_189_delta_646", {-4.28461e296L, 189.061L, -646.248L}},
+    {"t_1e-4500_delta_1e5", {1e-4500L, 1e-3000L, 1e5L}},
+};
+
+long double accurate_tails_and_density(const GridPoint& p) {
+  return nct::accurate::lower_tail(p.t, p.df, p.delta).value + nct::accurate::upper_tail(p.t, p.df, p.delta).value +
+         nct::accurate::log_lower_tail(p.t, p.df, p.delta).value +
+         nct::accurate::log_upper_tail(p.t, p.df, p.delta).value + nct::accurate::density(p.t, p.df, p.delta).value;
+}
+
 std::string band_name(long double delta) {
   char name[32];
   std::snprintf(name, sizeof name, "delta=%g", static_cast<double>(delta));
@@ -137,6 +167,11 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("hard/" + point.name).c_str(), [alone](benchmark::State& s) {
       time_grid(s, alone, nct::grids::evaluate);
     })->Unit(benchmark::kMillisecond);
+  }
+  for (const ExtremePoint& extreme : extreme_points) {
+    const std::vector<GridPoint> one{extreme.point};
+    benchmark::RegisterBenchmark((std::string("accurate_tails_and_density/") + extreme.name).c_str(),
+                                 [one](benchmark::State& s) { time_grid(s, one, accurate_tails_and_density); });
   }
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;

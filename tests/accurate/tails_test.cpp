@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -22,6 +23,9 @@ long double ok_value(const Result& r) {
   EXPECT_EQ(r.status, Status::ok);
   return r.value;
 }
+
+// A decimal beyond the double range, as the compiler would read it (such literals stop cppcheck).
+long double decimal(const char* text) { return std::strtold(text, nullptr); }
 
 // Φ(x) = erfc(-x/√2)/2
 long double normal_cdf(long double x) { return 0.5L * std::erfc(-x / std::sqrt(2.0L)); }
@@ -97,6 +101,47 @@ INSTANTIATE_TEST_SUITE_P(
                                -1.34027864403469543193614024467e-5L}),
     [](const testing::TestParamInfo<Anchor>& info) { return info.param.name; });
 
+// df far below 1 (the integrals over the normal variable with gamma tails, gamma_mixture.hpp), where
+// the quadrature over ln S lost the long left tail of ln S: wrong lower tails from df = 0.002 down, tails
+// that did not add up at huge t, NaN beyond t = 1e2466. Rows from mpmath (the reference script's two
+// methods, or its method B at 40 digits for t = 1e4000); for df below 1e-60 the limits
+// P(T <= t) = Φ(-δ) + O(df ln df) for t > 0 and f(t) = (df/t) Φ(δ) (1 + O(df ln df)) for t far above
+// √df, exact to far beyond long double precision there.
+INSTANTIATE_TEST_SUITE_P(
+    TinyDegreesOfFreedom, AnchorTest,
+    testing::Values(
+        Anchor{"df_0_002_lower_was_wrong", 100, 0.002L, 40, 8.131486555868758921867740e-03L,
+               9.918685134441312410781323e-01L, -4.812011523936773191295653L, -8.164727413704375995752322e-03L,
+               1.983419772498693632493149e-05L},
+        Anchor{"df_1e_5", 3, 1e-5L, 3, 1.408634903170391187997929e-03L, 9.985913650968296088120021e-01L,
+               -6.565134197335505622667768L, -1.409627961996708605021173e-03L, 3.328619366727392240147801e-06L},
+        Anchor{"df_1e_100_near_normal_limit", 3, 1e-100L, 3, 0.001349898031630094526651815L,
+               0.9986501019683699054733482L, -6.607726221510349543276077L, -0.00135080996474819379884111L,
+               3.328833673227899684911161e-101L},
+        Anchor{"df_1e_60_small_t", 0.5L, 1e-60L, 1, 0.1586552539314570514147675L, 0.8413447460685429485852325L,
+               -1.841021645009263505770783L, -0.1727537790234498895264832L, 1.682689492137085897170465e-60L},
+        Anchor{"df_6_6e_225_tails_did_not_add_up", 3.99829851455627327821L, 6.58864094551116271135e-225L,
+               0.694258470931411935789L, 0.243760064934780073358571L, 0.756239935065219926641429L,
+               -1.411570877916549937767754L, -0.2793965787303192875998688L},
+        Anchor{"log_lower_was_nan", 2.004e-519L, 4.977e-1030L, 9.816L, 4.804028869101815252465602e-23L,
+               0.999999999999999999999952L, -51.39000222527498207231532L, -4.804028869101815252465602e-23L},
+        Anchor{"t_1e4000", decimal("1e4000"), 0.01L, 1, 1, 8.214464241008222366470756e-41L,
+               -8.214464241008222366470756e-41L, -92.30009228055609726254992L, 8.214464241008222366470756e-4043L}),
+    [](const testing::TestParamInfo<Anchor>& info) { return info.param.name; });
+
+TEST(AccurateTails, SmallestPositiveDf) {
+  // P(T <= 2) = Φ(-1) to far beyond long double precision
+  const long double df = std::numeric_limits<long double>::denorm_min();
+  EXPECT_LE(relative_error(ok_value(nct::accurate::lower_tail(2, df, 1)), 0.1586552539314570514147675L), 1.0e-18L);
+  EXPECT_LE(relative_error(ok_value(nct::accurate::upper_tail(2, df, 1)), 0.8413447460685429485852325L), 1.0e-18L);
+  EXPECT_LE(relative_error(ok_value(nct::accurate::log_lower_tail(-2, df, -1)), -0.1727537790234498895264832L),
+            1.0e-18L);
+  // f(2) = (df/2) Φ(1), below the long double range here; at df = 1e-4900 a normal long double
+  EXPECT_EQ(ok_value(nct::accurate::density(2, df, 1)), 0);
+  EXPECT_LE(relative_error(ok_value(nct::accurate::density(2, 1e-4900L, 1)), 0.5e-4900L * 0.8413447460685429485852325L),
+            1.0e-18L);
+}
+
 TEST(AccurateTails, LogOfATailFarBelowTheLongDoubleRange) {
   // P(T <= -2; 1e12, 900) = 6.05e-176676: only its logarithm exists in long double.
   const long double expected = -406809.723553468306688042L;
@@ -112,7 +157,9 @@ struct Point {
 const auto points = testing::Values(
     Point{"centre", 0.5L, 5, 0.5L}, Point{"cauchy_far", -1e6L, 1, 2}, Point{"tiny_df", 3, 0.01L, 1},
     Point{"huge_df", 2, 1e300L, 1}, Point{"big_delta", 850, 1e4L, 900}, Point{"negative", -20, 3, -25},
-    Point{"tiny_t", 1e-30L, 7, -0.3L}, Point{"both_large", 1e4L, 1e12L, 1e4L});
+    Point{"tiny_t", 1e-30L, 7, -0.3L}, Point{"both_large", 1e4L, 1e12L, 1e4L},
+    Point{"huge_t_small_df", 1e100L, 0.01548L, 0}, Point{"huge_negative_t_delta", -1e100L, 0.01548L, 0.5L},
+    Point{"t_beyond_1e2466", -decimal("1e2500"), 0.5L, 0.01L}, Point{"df_0_002", 45.69L, 0.002L, 40});
 
 class IdentityTest : public testing::TestWithParam<Point> {};
 

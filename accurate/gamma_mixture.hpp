@@ -1,0 +1,50 @@
+// The tails and the density for df below 1 as integrals over the normal variable of gamma tails:
+// free of the long left tail of ln S, whose density falls only like e^(df ln S) there (as df → 0 the
+// variable ln S spreads over a range of order 1/df and P(T <= t) → Φ(-δ) for t > 0).
+//
+// Conditioning on Z instead of S in T = (Z + δ)/S, with w = Z + δ, a = df/2, y = a w²/t² and P, Q the
+// regularised incomplete gamma functions (V/2 is gamma with shape a), for t > 0
+//   P(T <= t) = Φ(-δ) + ∫_0^∞ φ(w - δ) Q(a, y) dw,   P(T > t) = ∫_0^∞ φ(w - δ) P(a, y) dw,
+//   f(t)      = (df/t) ∫_0^∞ φ(w - δ) y^a e^(-y)/Γ(1 + a) dw,
+// and for t < 0 the reflection P(T <= t; δ) = P(T > -t; -δ), f(t; δ) = f(-t; -δ). Every integrand is
+// positive and each tail is a sum of positive parts, so both tails keep their relative accuracy. For
+// a below 1/2, Q = a Q̃ with, for y <= 1,
+//   Q̃ = (ℓ - ln y) (e^ε - 1)/ε + e^ε Σ_(n>=1) (-1)^(n+1) y^n/(n! (a + n)),   P = e^ε (1 - a Σ ...),
+// ε = a ln y - ln Γ(1 + a), ℓ = ln Γ(1 + a)/a (the power series of the incomplete gamma function,
+// Abramowitz & Stegun 6.5.29; ℓ from the series of ln Γ(1 + a) in ζ(k) - 1, A&S 6.1.33), and above
+// y = 1 Legendre's continued fraction for Γ(a, y) (A&S 6.5.31, modified Lentz), P = 1 - a Q̃: no
+// cancellation beyond a factor 4, and a (df itself, down to the smallest positive long double) is a
+// factor applied after the integration. The integral runs over x = ln(w/κ), κ a point near the
+// integrand's peak, with the quadrature engine of quadrature.hpp; w - δ is carried as a sum of two long
+// doubles (κ e^x - δ), y = (a κ²/t²) e^(2x) and ln y from logarithms where y leaves the range.
+// As df → 0 the integrals keep their accuracy: P(T <= t) - Φ(-δ) = a ∫ φ Q̃ for t > 0 is computed, not
+// formed as a difference, and Q̃ → E1(y), the exponential integral.
+//
+// Measured against mpmath (method B of scripts/make-accurate-reference.py, 40 digits): 56 random points
+// with df 1e-12 to 1, |t| 1e-3 to 1e300, |δ| to 100: largest relative error 2.3e-16 in tails near
+// 1e-1700 at |δ| ≈ 90, what the rounding of the decimal inputs causes there (|δ| ulp(δ) in ln P),
+// otherwise below 1e-18; 39 points with df 1e-12 to 1e-2 and t 1e-3 to 1e3 (two methods agreeing to 50
+// digits): within 1.1e-18; 25 points with df 0.05 to 1 and |t| from 1e34 to 1e2355, where the
+// quadrature over ln S had been off by up to 1.2e-10: within 3.6e-17 (df's rounding times ln t). The 149
+// tails of tests/data/accurate_reference.tsv it takes: largest 1.2e-16 (the same inputs' rounding),
+// at most 2.8e-17 where the inputs are exact (against 7.9e-18 from the quadrature over ln S at
+// (1, 0.5, 38), a tail of 1.5e-107: the rounding of y ≈ 160 at the peak). For df below 1e-60 the
+// limits Φ(∓δ) and (df/t) Φ(δ) hold to far beyond long double precision and are met within 1e-19. On
+// 3,000 random points with df 1e-4950 to 1e-12, |t| 1e-4900 to 1e4900, |δ| to 1e5, and 3,000 with df
+// 1e-12 to 1: |P(T <= t) + P(T > t) - 1| <= 4.9e-19, every call below 1 ms.
+#pragma once
+
+#include "accurate/integrals.hpp"
+
+namespace nct::accurate::detail {
+
+// The gamma mixture takes every df below this (the quadrature over ln S the rest).
+inline constexpr long double gamma_mixture_max_df = 1;
+
+// P(T <= u; df, v) for 0 < df < 1, u finite and not 0, v finite.
+ScaledValue gamma_mixture_lower_tail(long double u, long double v, long double df);
+
+// f(t; df, δ) for 0 < df < 1, t finite and not 0, δ finite.
+ScaledValue gamma_mixture_density(long double t, long double df, long double delta);
+
+}  // namespace nct::accurate::detail
