@@ -818,6 +818,8 @@ def add_blocks(arguments):
     points = [(name, *key) for name in names for key in blocks[name] if key not in saved]
     if arguments.saved_only:
         points = []
+    if arguments.reverse:
+        points.reverse()
     not_computed = {name: sum(1 for key in blocks[name] if key not in saved) if arguments.saved_only else 0
                     for name in names}
     rows = {key: saved[key] for name in names for key in blocks[name] if key in saved}
@@ -878,6 +880,8 @@ def main():
                         "header line and the new rows (also those it held before)")
     parser.add_argument("--saved-only", action="store_true", help="with --blocks and --new-rows: compute "
                         "nothing, merge the rows the --new-rows file holds for the blocks (a stopped run)")
+    parser.add_argument("--reverse", action="store_true", help="with --blocks: compute the points from the "
+                        "last (a second run beside one from the first, sharing --new-rows)")
     arguments = parser.parse_args()
     if arguments.blocks:
         add_blocks(arguments)
