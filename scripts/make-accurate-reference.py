@@ -3,6 +3,15 @@
 
     /usr/bin/python3 scripts/make-accurate-reference.py > tests/data/accurate_reference.tsv
 
+or, to add blocks of points to the stored table without remaking it (its rows stay byte for byte,
+the block's rows follow, its first line says what was added),
+
+    /usr/bin/python3 scripts/make-accurate-reference.py --blocks huge_t,tiny_df,small_df
+
+Blocks (BLOCKS): huge_t, |t| from 1e10 to 1e4000 with df from 1e-3 to 1; tiny_df, df from 1e-12
+to 1e-3 with t from 1e-3 to 1e200; small_df, df from 1e-4 to 1e-2 with t from 1 to 1e3 and delta
+up to 100; deltas of both signs up to 40 (100 in small_df).
+
 Needs mpmath (Debian: apt-get install python3-mpmath; python3-gmpy2 makes it several times faster).
 The tests do not run this script; its output is stored in the repository.
 
@@ -20,7 +29,10 @@ positive integrals of their own, never 1 - (a number near 1). Each integrand is 
 logarithm: its maximum is located, the integrand is scaled by it, and tanh-sinh quadrature (mpmath
 quad) runs over intervals that end where the integrand has fallen by e^-2, e^-10, e^-40, e^-150 from
 the maximum on both sides (Witkovsky 2013 uses the same idea of integrating a well-behaved
-integrand over its effective support).
+integrand over its effective support). Where the normal factor changes (|t| s from 1e-3 to
+|delta| + 17 or so) the intervals are at most 3 long; to the left of that they grow geometrically,
+as for small df the chi variable spreads over |x| up to about 150 / df (1.5e14 at df = 1e-12), its
+density in x tending to df e^(df x) for x < 0.
 
 The second method is the first of these that applies:
   Z  t = 0:  P(T <= 0) = Phi(-delta), P(T > 0) = Phi(delta), f(0) = phi(delta) E[S].
@@ -39,7 +51,8 @@ The second method is the first of these that applies:
        P(T > t)  = int_0^inf t phi(t y - delta) P(a, a y^2) dy,
        P(T <= t) = Phi(-delta) + int_0^inf t phi(t y - delta) Q(a, a y^2) dy,
      P, Q the regularised incomplete gamma functions (for x > a + 1 Q(a, x) by the continued
-     fraction of DLMF 8.9.2, elsewhere mpmath gammainc); t < 0 by the reflection
+     fraction of DLMF 8.9.2, elsewhere mpmath gammainc; Q = 1 - P for x < a at a precision raised
+     by the digits it cancels, about -log10(a ln(1/x)) for small a); t < 0 by the reflection
      P(T <= t; df, delta) = P(T > -t; df, -delta). The density from the identity
        f(t) = (df / t) (P(T <= t sqrt(1 + 2/df); df + 2, delta) - P(T <= t; df, delta))
      (differentiate the chi density: (s^2 - 1) g_df(s) = -(s g_df(s))' / df, then integrate by
@@ -58,6 +71,7 @@ import argparse
 import datetime
 import math
 import multiprocessing
+import os
 import random
 import signal
 import sys
@@ -140,17 +154,40 @@ def level_points(log_integrand, mode, top, start, levels):
     return sorted(set(points))
 
 
-def log_integral(log_integrand, start, step, structure_from=None, digits=None):
+def structured_points(points, structure_from, structure_to=None):
+    """`points` with further breakpoints: between structure_from and structure_to (or the end)
+    every MAX_PIECE; below structure_from at structure_from - MAX_PIECE 2^k, k = 0, 1, ..., so
+    that an interval reaching far to the left (small df spreads the chi variable over |x| up to
+    about 150 / df) does not hold the integrand's structure in a layer at its end."""
+    left, right = points[0], points[-1]
+    high = right if structure_to is None else min(right, structure_to)
+    breaks = set(points)
+    if left < structure_from < right:
+        breaks.add(structure_from)
+    distance = mpf(MAX_PIECE)
+    while structure_from - distance > left:
+        if structure_from - distance < right:
+            breaks.add(structure_from - distance)
+        distance *= 2
+    low = max(left, structure_from)
+    if high > low:
+        count = int(mp.ceil((high - low) / MAX_PIECE))
+        breaks.update(low + (high - low) * k / count for k in range(1, count + 1))
+    return sorted(breaks)
+
+
+def log_integral(log_integrand, start, step, structure_from=None, digits=None, structure_to=None):
     """ln of the integral over the real line of exp(log_integrand(x)), for a unimodal integrand.
 
     Finds the maximum (walk uphill from `start`, then golden-section search), scales the integrand
     by it, and integrates with tanh-sinh over intervals that end where the integrand has fallen
     by e^-2, e^-10, e^-40, e^-150 from its maximum on either side (halved where needed). Returns (ln integral, relative error
     estimate). The quadrature runs at `digits` (default QUADRATURE_DIGITS) significant digits and
-    aims at a relative error of 10^-(digits - 6). Intervals to the right of `structure_from`
-    are at most MAX_PIECE long: there the integrand varies on a scale of 1 and has complex
-    singularities at distances of order 1 from the real axis, which slow tanh-sinh quadrature
-    down and can make its error estimate too optimistic on a longer interval."""
+    aims at a relative error of 10^-(digits - 6). Intervals between `structure_from` and
+    `structure_to` (default: the end) are at most MAX_PIECE long: there the integrand varies on a
+    scale of 1 and has complex singularities at distances of order 1 from the real axis, which
+    slow tanh-sinh quadrature down and can make its error estimate too optimistic on a longer
+    interval; left of structure_from the intervals grow geometrically (see structured_points)."""
     digits = digits or QUADRATURE_DIGITS
     f_start = log_integrand(start)
     h = step
@@ -204,11 +241,7 @@ def log_integral(log_integrand, start, step, structure_from=None, digits=None):
     # the real axis, at distances of order 1 in x, where t s is large).
     points = level_points(log_integrand, mode, top, c - a, LEVELS)
     if structure_from is not None:
-        split = [points[0]]
-        for p, q in zip(points, points[1:]):
-            count = int(mp.ceil((q - p) / MAX_PIECE)) if q > structure_from else 1
-            split.extend(p + (q - p) * k / count for k in range(1, count + 1))
-        points = split
+        points = structured_points(points, structure_from, structure_to)
     with mp.workdps(digits):
         pieces = [(p, q) + tuple(mp.quad(scaled, [p, q], error=True)) for p, q in zip(points, points[1:])]
         for _ in range(20):
@@ -252,10 +285,16 @@ def method_a(t, df, delta):
         return log_chi(x) + x + log_normal_pdf(t * mp.exp(x) - delta)
 
     step = min(mpf(1), 1 / mp.sqrt(df))
-    structure_from = mp.log(mpf('1e-3') / abs(t)) if t != 0 else None
+    structure_from = structure_to = None
+    if t != 0:
+        # Where |t| s < 1e-3 the normal factor hardly varies; where |t| s > |delta| + u it is 1 or
+        # below e^-150 of the maximum to the working precision (u with Phi(-u) < 10^-(dps + 10)),
+        # so that for huge |t| only the stretch between needs short intervals.
+        structure_from = mp.log(mpf('1e-3') / abs(t))
+        structure_to = mp.log((abs(delta) + mp.sqrt(2 * mp.log(10) * (mp.dps + 10)) + 1) / abs(t))
     results = []
     for integrand in (lower, upper, density):
-        value, error = log_integral(integrand, mpf(0), step, structure_from)
+        value, error = log_integral(integrand, mpf(0), step, structure_from, structure_to=structure_to)
         if error > mpf(10) ** (-(AGREEMENT_DIGITS + 10)):
             raise MethodNotApplicable(f"method A quadrature error estimate {mpmath.nstr(error, 3)}")
         results.append(value)
@@ -404,20 +443,33 @@ def log_gamma_pq(a, x, upper):
     """ln P(a, x) (upper=False) or ln Q(a, x) (upper=True), regularised incomplete gamma.
     For x >= a, Q directly: by the continued fraction for x > a + 1 (faster and more dependable
     there than mpmath gammainc), else by mpmath gammainc; for x < a, P directly by mpmath gammainc
-    (its power series, falling back to ours); the other one as 1 minus it."""
+    (its power series, falling back to ours); the other one as 1 minus it, with P recomputed at a
+    precision raised by the digits 1 - P cancels (P near 1 for small a)."""
     direct_upper = x >= a
     if x > a + 1:
         log_value = log_gamma_fraction(a, x)
     elif direct_upper:
         log_value = mp.log(mpmath.gammainc(a, x, mp.inf, regularized=True))
     else:
-        try:
-            log_value = mp.log(mpmath.gammainc(a, 0, x, regularized=True))
-        except (mpmath.libmp.NoConvergence, ValueError):
-            log_value = log_gamma_series(a, x)
+        log_value = log_lower_gamma(a, x)
     if direct_upper == upper:
         return log_value
+    if not direct_upper and log_value > -mpf('0.1'):
+        # Q = 1 - P with P near 1 (small a, x < a: P = x^a / Gamma(a + 1) (1 + O(x))) cancels
+        # about -log10(-ln P) digits: recompute P with that many more.
+        lost = int(-mp.log10(-log_value)) + 5 if log_value < 0 else mp.dps
+        with mp.extradps(lost):
+            log_value = log_lower_gamma(a, x)
+            return +mpmath.log1p(-mp.exp(log_value))
     return mpmath.log1p(-mp.exp(log_value))
+
+
+def log_lower_gamma(a, x):
+    """ln P(a, x) by mpmath gammainc, falling back to the series."""
+    try:
+        return mp.log(mpmath.gammainc(a, 0, x, regularized=True))
+    except (mpmath.libmp.NoConvergence, ValueError):
+        return log_gamma_series(a, x)
 
 
 def normal_side_integral(t, df, delta, upper, digits=QUADRATURE_DIGITS):
@@ -479,7 +531,10 @@ def method_b(t, df, delta, log_density_hint):
 def working_digits(t, df, delta):
     """Working precision: the base plus guard digits for the cancellation in ln Gamma(df/2) and
     the size of the exponents; rounded up to a multiple of 10 so quadrature nodes are reused."""
-    guard = math.ceil(math.log10(2 + float(df))) + math.ceil(math.log10(2 + float(t) ** 2 + float(delta) ** 2))
+    guard = math.ceil(math.log10(2 + float(df))) + math.ceil(math.log10(2 + min(abs(float(t)), 1e4) ** 2 + float(delta) ** 2))
+    if abs(t) > 10000:
+        # x = ln s runs to about -ln|t|, where the arguments t e^x - delta keep |x| eps absolutely
+        guard += math.ceil(math.log10(float(abs(mp.log(abs(t))))))
     return 10 * math.ceil((BASE_DIGITS + guard) / 10)
 
 
@@ -642,6 +697,45 @@ def random_points(count, seed):
     return points
 
 
+def rotation_block(magnitudes, dfs, deltas):
+    """For each magnitude of t and each df one point, the sign of t alternating and delta taken
+    in rotation (stride 3; len(deltas) must not be a multiple of 3)."""
+    points = []
+    for index, (magnitude, df) in enumerate((m, d) for m in magnitudes for d in dfs):
+        points.append((("-" if index % 2 else "") + magnitude, df, deltas[(3 * index) % len(deltas)]))
+    return points
+
+
+def huge_t_block():
+    """|t| from 1e10 to 1e4000 with df from 1e-3 to 1, deltas of every sign."""
+    points = [("2.03e238", "0.01548", "0"), ("1e100", "0.01548", "0"), ("1e50", "0.01548", "0"),
+              ("-1e100", "0.01548", "0.5"), ("1e100", "0.01548", "-2")]
+    points += rotation_block(("1e10", "3.7e25", "1e50", "2.5e100", "1e300", "6.1e700", "1e1500", "1e4000"),
+                             ("0.001", "0.01", "0.1", "0.5", "1"),
+                             ("-40", "-5", "-0.5", "0", "0.5", "2", "10", "38"))
+    return points
+
+
+def tiny_df_block():
+    """df from 1e-12 to 1e-3, t of every size and sign, deltas of both signs up to 40."""
+    return rotation_block(("1e-3", "0.1", "1", "30", "1000", "1e20", "1e200"),
+                          ("1e-12", "3e-11", "1e-9", "3e-8", "1e-6", "3e-5", "1e-3"),
+                          ("-40", "-3", "0", "0.5", "2", "10", "40", "-0.7"))
+
+
+def small_df_block():
+    """df from 1e-4 to 1e-2 with t from 1 to 1e3 and delta up to 100."""
+    points = [("100", "0.002", "40"), ("45.63", "0.002", "40"), ("45.69", "0.002", "40"), ("3", "1e-5", "3")]
+    points += [(t, "0.002", "40") for t in ("10", "30", "45", "46", "50", "70", "300", "1000")]
+    points += rotation_block(("1", "3", "10", "30", "100", "300", "1000"),
+                             ("1e-4", "5e-4", "0.002", "0.005", "0.01"),
+                             ("100", "-3", "0", "5", "20", "40", "70", "-20"))
+    return points
+
+
+BLOCKS = {"huge_t": huge_t_block, "tiny_df": tiny_df_block, "small_df": small_df_block}
+
+
 def all_points(random_count, seed):
     seen, points = set(), []
     for kind, group in (("named", NAMED_POINTS), ("grid", grid_points()),
@@ -653,34 +747,160 @@ def all_points(random_count, seed):
     return points
 
 
+HEADER = "t\tdf\tdelta\tlower\tupper\tlog_lower\tlog_upper\tdensity\tsecond\tagreement"
+
+
+def row_text(t, df, delta, values, second_name, digits):
+    return "\t".join([t, df, delta] + [scientific(v) for v in values] + [second_name, mpmath.nstr(digits, 3)])
+
+
+def command_text():
+    return "/usr/bin/python3 scripts/make-accurate-reference.py" + "".join(f" {a}" for a in sys.argv[1:])
+
+
+def compute(points, workers):
+    """Yields (point, result, note) in the order of `points`, logging each to standard error."""
+    with multiprocessing.Pool(workers, initializer=init_worker) as pool:
+        for number, (point, result, note) in enumerate(pool.imap(compute_point, points, chunksize=1), 1):
+            kind, t, df, delta = point
+            if result is None:
+                print(f"dropped {kind} t={t} df={df} delta={delta}: {note}", file=sys.stderr, flush=True)
+            else:
+                _, second_name, digits, dps, elapsed = result
+                print(f"{number}/{len(points)} {kind} t={t} df={df} delta={delta} A+{second_name} "
+                      f"{mpmath.nstr(digits, 4)} digits, dps {dps}, {elapsed:.1f} s", file=sys.stderr, flush=True)
+            yield point, result, note
+
+
+def table_rows(path):
+    """(comment lines, {(t, df, delta): row line}) of a table this script wrote; empty if absent."""
+    comments, rows = [], {}
+    try:
+        with open(path) as table:
+            lines = table.read().splitlines()
+    except FileNotFoundError:
+        return comments, rows
+    for line in lines:
+        if line.startswith("#"):
+            comments.append(line)
+        elif line and line != HEADER:
+            rows[tuple(line.split("\t")[:3])] = line
+    return comments, rows
+
+
+def write_file(path, lines):
+    with open(path + ".part", "w") as out:
+        out.write("".join(line + "\n" for line in lines))
+    # replaced in one step, so that a reader never sees half a table
+    os.replace(path + ".part", path)
+
+
+def add_blocks(arguments):
+    """Computes the named blocks and merges each block's rows, as soon as it is done, into the
+    table arguments.merge: the rows there stay as they are, the block's rows for points not in it
+    yet follow, and its first comment line gains a sentence on what was added. arguments.new_rows,
+    if given, is rewritten after each row with the header and every row in it before plus the new
+    one; points whose rows it holds already are taken from it, not computed again (a run can be
+    resumed). Both files are read again before each write and replaced in one step, so that two
+    runs with different blocks can share them."""
+    names = arguments.blocks.split(",")
+    unknown = [name for name in names if name not in BLOCKS]
+    if unknown:
+        sys.exit(f"unknown blocks {unknown}; known: {', '.join(BLOCKS)}")
+    _, old_rows = table_rows(arguments.merge)
+    _, saved = table_rows(arguments.new_rows) if arguments.new_rows else ([], {})
+    blocks = {}
+    for name in names:
+        blocks[name] = []
+        for t, df, delta in BLOCKS[name]():
+            if (t, df, delta) not in old_rows and all((t, df, delta) not in b for b in blocks.values()):
+                blocks[name].append((t, df, delta))
+    points = [(name, *key) for name in names for key in blocks[name] if key not in saved]
+    if arguments.saved_only:
+        points = []
+    if arguments.reverse:
+        points.reverse()
+    not_computed = {name: sum(1 for key in blocks[name] if key not in saved) if arguments.saved_only else 0
+                    for name in names}
+    rows = {key: saved[key] for name in names for key in blocks[name] if key in saved}
+    dropped = {name: 0 for name in names}
+    reused = {name: sum(1 for key in blocks[name] if key in saved) for name in names}
+    pending = {name: sum(1 for p in points if p[0] == name) for name in names}
+    started = time.time()
+
+    def merge(name):
+        runtime = time.time() - started
+        with open(arguments.merge) as table:
+            lines = table.read().splitlines()
+        _, present = table_rows(arguments.merge)
+        block_rows = [rows[key] for key in blocks[name] if key in rows and key not in present]
+        worst = min((float(row.split("\t")[-1]) for row in block_rows), default=None)
+        lines[0] += (f" Block {name} added by `{command_text()}` on {datetime.date.today().isoformat()} "
+                     f"with mpmath {mpmath.__version__} ({mpmath.libmp.BACKEND} backend), {runtime:.0f} s on "
+                     f"{arguments.workers} processes: {len(block_rows)} rows"
+                     + (f" ({reused[name]} of them computed by an earlier run, taken from its --new-rows file)"
+                        if reused[name] else "")
+                     + f", {dropped[name]} points left out"
+                     + (f", {not_computed[name]} points not computed (run stopped)" if not_computed[name] else "")
+                     + (f", smallest agreement {worst:.4g}" if block_rows else "") + ".")
+        write_file(arguments.merge, lines + block_rows)
+        print(f"block {name} merged into {arguments.merge}: {len(block_rows)} rows, {dropped[name]} points "
+              f"left out, {runtime:.0f} s", file=sys.stderr, flush=True)
+
+    for name in names:
+        if pending[name] == 0:
+            merge(name)
+    for point, result, note in compute(points, arguments.workers):
+        name, t, df, delta = point
+        if result is None:
+            dropped[name] += 1
+        else:
+            values, second_name, digits, _, _ = result
+            rows[(t, df, delta)] = row_text(t, df, delta, values, second_name, digits)
+            if arguments.new_rows:
+                _, new_rows = table_rows(arguments.new_rows)
+                new_rows[(t, df, delta)] = rows[(t, df, delta)]
+                write_file(arguments.new_rows, [HEADER] + list(new_rows.values()))
+        pending[name] -= 1
+        if pending[name] == 0:
+            merge(name)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     parser.add_argument("--random", type=int, default=200, help="number of pseudo-random points")
     parser.add_argument("--seed", type=int, default=20240612)
     parser.add_argument("--workers", type=int, default=2)
     parser.add_argument("--stride", type=int, default=1, help="compute only every N-th point (a quick partial table)")
+    parser.add_argument("--blocks", help="compute only these blocks, comma-separated (" + ", ".join(BLOCKS)
+                        + "), and merge their rows into the table --merge")
+    parser.add_argument("--merge", default="tests/data/accurate_reference.tsv",
+                        help="the table that --blocks adds to (rewritten in place)")
+    parser.add_argument("--new-rows", help="with --blocks: a file rewritten after every new row with the "
+                        "header line and the new rows (also those it held before)")
+    parser.add_argument("--saved-only", action="store_true", help="with --blocks and --new-rows: compute "
+                        "nothing, merge the rows the --new-rows file holds for the blocks (a stopped run)")
+    parser.add_argument("--reverse", action="store_true", help="with --blocks: compute the points from the "
+                        "last (a second run beside one from the first, sharing --new-rows)")
     arguments = parser.parse_args()
+    if arguments.blocks:
+        add_blocks(arguments)
+        return
 
     points = all_points(arguments.random, arguments.seed)
     points = points[::arguments.stride]
     started = time.time()
     rows, dropped = [], 0
-    with multiprocessing.Pool(arguments.workers, initializer=init_worker) as pool:
-        for number, (point, result, note) in enumerate(pool.imap(compute_point, points, chunksize=1), 1):
-            kind, t, df, delta = point
-            if result is None:
-                dropped += 1
-                print(f"dropped {kind} t={t} df={df} delta={delta}: {note}", file=sys.stderr, flush=True)
-                continue
-            values, second_name, digits, dps, elapsed = result
-            rows.append((t, df, delta, [scientific(v) for v in values], second_name, digits))
-            print(f"{number}/{len(points)} {kind} t={t} df={df} delta={delta} A+{second_name} "
-                  f"{mpmath.nstr(digits, 4)} digits, dps {dps}, {elapsed:.1f} s", file=sys.stderr, flush=True)
+    for point, result, note in compute(points, arguments.workers):
+        kind, t, df, delta = point
+        if result is None:
+            dropped += 1
+            continue
+        values, second_name, digits, dps, elapsed = result
+        rows.append((row_text(t, df, delta, values, second_name, digits), digits))
     runtime = time.time() - started
-    worst = min(row[5] for row in rows)
-    command = "/usr/bin/python3 scripts/make-accurate-reference.py" + "".join(
-        f" {a}" for a in sys.argv[1:])
-    print(f"# Made by `{command}` on {datetime.date.today().isoformat()} with mpmath {mpmath.__version__} "
+    worst = min(row[1] for row in rows)
+    print(f"# Made by `{command_text()}` on {datetime.date.today().isoformat()} with mpmath {mpmath.__version__} "
           f"({mpmath.libmp.BACKEND} backend), {runtime:.0f} s on {arguments.workers} processes. "
           f"Working precision {BASE_DIGITS} significant digits plus guard digits for large df, t, delta. "
           f"Every row computed by two independent methods: A (quadrature over the chi variable, "
@@ -693,9 +913,9 @@ def main():
           f"method A's. Inputs t, df, delta are the decimal texts; values are for those exact decimal "
           f"numbers. lower = P(T <= t), upper = P(T > t), log_lower = ln P(T <= t), "
           f"log_upper = ln P(T > t), density = f(t); {OUTPUT_DIGITS} significant digits.")
-    print("t\tdf\tdelta\tlower\tupper\tlog_lower\tlog_upper\tdensity\tsecond\tagreement")
-    for t, df, delta, values, second_name, digits in rows:
-        print("\t".join([t, df, delta] + values + [second_name, mpmath.nstr(digits, 3)]))
+    print(HEADER)
+    for text, _ in rows:
+        print(text)
     print(f"{len(rows)} rows, {dropped} dropped, smallest agreement {mpmath.nstr(worst, 4)} digits, "
           f"{runtime:.0f} s", file=sys.stderr)
 
