@@ -3,7 +3,7 @@
 # number of times: packages already present are left alone, and nothing is fetched when all are.
 #   usage: scripts/install-dependencies.sh [GROUP...]
 # Groups: window (build and start the calculator), checks (the tests, benchmarks, sanitizers, fuzzer,
-# static analysis and packaging), screenshot, accuracy-report, startup-benchmark (the scripts of the
+# static analysis, packaging and the Python module), screenshot, accuracy-report, startup-benchmark (the scripts of the
 # same names). Without a group: window and checks, everything scripts/test.sh needs.
 set -euo pipefail
 
@@ -12,10 +12,12 @@ declare -A groups=(
             fonts-ipafont-gothic librsvg2-bin"
   [checks]="googletest libgtest-dev libgmock-dev libbenchmark-dev libboost-dev libmpfr-dev binutils
             clang libclang-rt-14-dev clang-tidy cppcheck locales
-            desktop-file-utils appstream dpkg-dev file"
+            desktop-file-utils appstream dpkg-dev file
+            python3-dev pybind11-dev python3-numpy python3-pytest"
   [screenshot]="xvfb xdotool imagemagick openbox"
   [accuracy-report]="python3 python3-matplotlib python3-scipy"
   [startup-benchmark]="python3 hyperfine"
+  [python-benchmark]="python3-scipy"
 )
 
 [ $# -gt 0 ] || set -- window checks
