@@ -18,7 +18,6 @@ constexpr std::size_t chunk_lines = 8192;
 constexpr std::size_t chunk_bytes = std::size_t{2} << 20;
 // Output is handed to the system in pieces of about this size.
 constexpr std::size_t output_piece_bytes = std::size_t{64} << 10;
-constexpr std::string_view too_many_fields_message = "1行には t値、df、delta の3つの値を入れてください";
 constexpr std::string_view line_too_long_message = "1行が長すぎます";
 
 std::vector<std::string_view> split_fields(std::string_view line) {
@@ -77,7 +76,7 @@ StreamStatus read_chunk(LineReader& reader, Chunk& chunk) {
   return StreamStatus::done;
 }
 
-void evaluate_chunk(Chunk& chunk, const LineEvaluator& evaluate, unsigned workers) {
+void evaluate_chunk(Chunk& chunk, const LineEvaluator& evaluate, unsigned workers, std::string_view fields_message) {
   const std::size_t count = chunk.lines.size();
   chunk.results.assign(count, {});
   // Workers take small blocks of lines in turn, since the cost of a line varies a hundredfold.
@@ -92,7 +91,7 @@ void evaluate_chunk(Chunk& chunk, const LineEvaluator& evaluate, unsigned worker
           const Chunk::Line& line = chunk.lines[i];
           chunk.results[i] = line.too_long
                                  ? BatchLine{std::string("\t\t\t\t").append(line_too_long_message), true, false}
-                                 : evaluate_batch_line(chunk.line_text(line), evaluate);
+                                 : evaluate_batch_line(chunk.line_text(line), evaluate, fields_message);
         }
       }
     } catch (...) {
@@ -120,12 +119,12 @@ void evaluate_chunk(Chunk& chunk, const LineEvaluator& evaluate, unsigned worker
 
 }  // namespace
 
-BatchLine evaluate_batch_line(std::string_view line, const LineEvaluator& evaluate) {
+BatchLine evaluate_batch_line(std::string_view line, const LineEvaluator& evaluate, std::string_view fields_message) {
   const std::vector<std::string_view> fields = split_fields(line);
   const auto field = [&](std::size_t i) { return i < fields.size() ? fields[i] : std::string_view{}; };
   LineEvaluation evaluation;
   if (fields.size() > 3) {
-    evaluation.messages.emplace_back(too_many_fields_message);
+    evaluation.messages.emplace_back(fields_message);
     evaluation.rejected = true;
   } else {
     evaluation = evaluate(field(0), field(1), field(2));
@@ -139,7 +138,8 @@ BatchLine evaluate_batch_line(std::string_view line, const LineEvaluator& evalua
   return output;
 }
 
-BatchOutcome run_batch(int input_fd, int output_fd, const LineEvaluator& evaluate, unsigned workers) {
+BatchOutcome run_batch(int input_fd, int output_fd, const LineEvaluator& evaluate, unsigned workers,
+                       std::string_view fields_message) {
   LineReader reader(input_fd);
   OutputWriter writer(output_fd);
   Chunk chunk;
@@ -151,7 +151,7 @@ BatchOutcome run_batch(int input_fd, int output_fd, const LineEvaluator& evaluat
       outcome.signal = received_interruption();
       return outcome;
     }
-    evaluate_chunk(chunk, evaluate, workers);
+    evaluate_chunk(chunk, evaluate, workers, fields_message);
     for (std::size_t i = 0; i < chunk.results.size(); ++i) {
       const BatchLine& line = chunk.results[i];
       writer.append(line.text);

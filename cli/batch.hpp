@@ -14,11 +14,15 @@ struct BatchLine {
   bool faulted = false;
 };
 
+// What a line of more than three fields is told, for the calculator's three fields.
+inline constexpr std::string_view calculator_fields_message = "1行には t値、df、delta の3つの値を入れてください";
+
 // The output line for one input line: the three field texts, the result text and, when there are
 // any, the line's messages joined by "; ", tab-separated. The fields of an input line are separated
 // by tabs, or by runs of spaces where the line has no tab; empty fields after the third (a trailing
-// tab) are ignored, any other fourth field rejects the line.
-BatchLine evaluate_batch_line(std::string_view line, const LineEvaluator& evaluate);
+// tab) are ignored, any other fourth field rejects the line with `fields_message`.
+BatchLine evaluate_batch_line(std::string_view line, const LineEvaluator& evaluate,
+                              std::string_view fields_message = calculator_fields_message);
 
 struct BatchOutcome {
   enum class Ending { input_ended, read_failed, write_failed, interrupted };
@@ -36,6 +40,7 @@ struct BatchOutcome {
 // input; a line longer than 64 KiB is rejected without being kept. A chunk is evaluated as soon as
 // no more input is ready, so slow input is answered line by line. Every line evaluated before a read
 // failure is written; after a signal the output ends with a whole line.
-BatchOutcome run_batch(int input_fd, int output_fd, const LineEvaluator& evaluate, unsigned workers);
+BatchOutcome run_batch(int input_fd, int output_fd, const LineEvaluator& evaluate, unsigned workers,
+                       std::string_view fields_message = calculator_fields_message);
 
 }  // namespace nct::cli
