@@ -492,8 +492,9 @@ Limit interval_limit(bool lower_limit, long double t, long double df, long doubl
   long double far = near;
   long double f_far = f_near;
   long double step = 1;
+  const long double edge = direction * max_noncentrality;
   while (f_far != 0 && (f_far < 0) == (f_near < 0)) {
-    if (std::fabs(far) >= max_noncentrality) {
+    if (far == edge) {
       return {far, Limit::Kind::beyond_range};
     }
     near = far;
