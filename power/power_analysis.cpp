@@ -120,10 +120,43 @@ long double power_at_delta(Alternative alternative, const CriticalValues& critic
   return rejection_probabilities(alternative, critical, df, delta, false, evaluator).power;
 }
 
+// The outline of the test; beta (NaN otherwise) only when asked, for it costs a tail or two more.
+TestOutline test_outline(const Study& study, long double n, long double d, long double alpha, bool with_beta) {
+  TestOutline test{not_a_number, not_a_number, not_a_number,
+                   {not_a_number, not_a_number, Status::invalid_argument},
+                   not_a_number, not_a_number, Status::invalid_argument};
+  const DesignScale scale = design_scale(study, n);
+  if (scale.status != Status::ok || !std::isfinite(d) || !is_alternative(study.alternative)) {
+    return test;
+  }
+  test.n2 = scale.n2;
+  test.df = scale.df;
+  test.delta = d * scale.delta_per_d;
+  if (!(std::fabs(test.delta) <= max_noncentrality)) {
+    return test;
+  }
+  test.critical = critical_values(study.alternative, scale.df, alpha);
+  if (test.critical.status != Status::ok) {
+    test.status = test.critical.status;
+    return test;
+  }
+  Evaluator evaluator;
+  const RejectionProbabilities probabilities =
+      rejection_probabilities(study.alternative, test.critical, test.df, test.delta, with_beta, evaluator);
+  if (evaluator.failure() != Status::ok) {
+    test.status = evaluator.failure();
+    return test;
+  }
+  test.power = probabilities.power;
+  test.beta = probabilities.beta;
+  test.status = Status::ok;
+  return test;
+}
+
 // The power at (n, d, alpha) inside a search: NaN (with the failure remembered) when it does not exist.
 long double power_in_search(const Study& study, long double n, long double d, long double alpha,
                             Evaluator& evaluator) {
-  const TestOutline test = outline(study, n, d, alpha);
+  const TestOutline test = test_outline(study, n, d, alpha, false);
   if (test.status != Status::ok) {
     evaluator.fail(test.status);
     return not_a_number;
@@ -263,35 +296,7 @@ CriticalValues critical_values(Alternative alternative, long double df, long dou
 }
 
 TestOutline outline(const Study& study, long double n, long double d, long double alpha) noexcept {
-  TestOutline test{not_a_number, not_a_number, not_a_number,
-                   {not_a_number, not_a_number, Status::invalid_argument},
-                   not_a_number, not_a_number, Status::invalid_argument};
-  const DesignScale scale = design_scale(study, n);
-  if (scale.status != Status::ok || !std::isfinite(d) || !is_alternative(study.alternative)) {
-    return test;
-  }
-  test.n2 = scale.n2;
-  test.df = scale.df;
-  test.delta = d * scale.delta_per_d;
-  if (!(std::fabs(test.delta) <= max_noncentrality)) {
-    return test;
-  }
-  test.critical = critical_values(study.alternative, scale.df, alpha);
-  if (test.critical.status != Status::ok) {
-    test.status = test.critical.status;
-    return test;
-  }
-  Evaluator evaluator;
-  const RejectionProbabilities probabilities =
-      rejection_probabilities(study.alternative, test.critical, test.df, test.delta, true, evaluator);
-  if (evaluator.failure() != Status::ok) {
-    test.status = evaluator.failure();
-    return test;
-  }
-  test.power = probabilities.power;
-  test.beta = probabilities.beta;
-  test.status = Status::ok;
-  return test;
+  return test_outline(study, n, d, alpha, true);
 }
 
 Result statistic_density(long double t, long double df, long double delta) noexcept {
@@ -300,7 +305,7 @@ Result statistic_density(long double t, long double df, long double delta) noexc
 }
 
 Result power(const Study& study, long double n, long double d, long double alpha) noexcept {
-  const TestOutline test = outline(study, n, d, alpha);
+  const TestOutline test = test_outline(study, n, d, alpha, false);
   return {test.power, test.status};
 }
 
