@@ -3,8 +3,8 @@
 # number of times: packages already present are left alone, and nothing is fetched when all are.
 #   usage: scripts/install-dependencies.sh [GROUP...]
 # Groups: window (build and start the calculator), checks (the tests, benchmarks, sanitizers, fuzzer,
-# static analysis and packaging), screenshot, accuracy-report, startup-benchmark (the scripts of the
-# same names). Without a group: window and checks, everything scripts/test.sh needs.
+# static analysis and packaging), screenshot, accuracy-report, startup-benchmark, power-peer-table
+# (the scripts of the same names). Without a group: window and checks, everything scripts/test.sh needs.
 set -euo pipefail
 
 declare -A groups=(
@@ -16,6 +16,7 @@ declare -A groups=(
   [screenshot]="xvfb xdotool imagemagick openbox"
   [accuracy-report]="python3 python3-matplotlib python3-scipy"
   [startup-benchmark]="python3 hyperfine"
+  [power-peer-table]="r-base-core"
 )
 
 [ $# -gt 0 ] || set -- window checks
