@@ -3,6 +3,13 @@
 significance levels and confidence limits of Student's t tests.
 
     /usr/bin/python3 scripts/make-power-reference.py > tests/data/power_reference.tsv
+    /usr/bin/python3 scripts/make-power-reference.py --kinds power --no-header   # one kind of rows
+
+The solves (sample_size, effect_size, alpha, interval) start from the answers of a built nct-power
+(build/cli/power/nct-power, or $NCT_POWER) and polish them by the secant method at the working
+precision; the value written is the root the mpmath methods establish (a start that fails falls back
+to a bracket search), and a sample size is the n whose power and lower neighbour's power the two
+methods put on either side of the target. Takes about an hour of CPU time on two processes.
 
 Needs mpmath (Debian: python3-mpmath; python3-gmpy2 makes it faster). The tests do not run this
 script; its output is stored in the repository. Working precision 45 digits; a row is written only
