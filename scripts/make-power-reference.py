@@ -9,7 +9,7 @@ The solves (sample_size, effect_size, alpha, interval) start from the answers of
 (build/cli/power/nct-power, or $NCT_POWER) and polish them by the secant method at the working
 precision; the value written is the root the mpmath methods establish (a start that fails falls back
 to a bracket search), and a sample size is the n whose power and lower neighbour's power the two
-methods put on either side of the target. Takes about an hour of CPU time on two processes.
+methods put on either side of the target.
 
 Needs mpmath (Debian: python3-mpmath; python3-gmpy2 makes it faster). The tests do not run this
 script; its output is stored in the repository. Working precision 45 digits; a row is written only
