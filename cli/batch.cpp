@@ -18,7 +18,6 @@ constexpr std::size_t chunk_lines = 8192;
 constexpr std::size_t chunk_bytes = std::size_t{2} << 20;
 // Output is handed to the system in pieces of about this size.
 constexpr std::size_t output_piece_bytes = std::size_t{64} << 10;
-constexpr std::string_view too_many_fields_message = "1行には t値、df、delta の3つの値を入れてください";
 constexpr std::string_view line_too_long_message = "1行が長すぎます";
 
 std::vector<std::string_view> split_fields(std::string_view line) {
@@ -79,7 +78,7 @@ StreamStatus read_chunk(LineReader& reader, Chunk& chunk) {
 
 // Evaluates every line of `chunk` into its results; false when a deferred signal came first (the
 // calling thread looks for one before each of its blocks, and the results are then incomplete).
-bool evaluate_chunk(Chunk& chunk, const LineEvaluator& evaluate, unsigned workers) {
+bool evaluate_chunk(Chunk& chunk, const LineEvaluator& evaluate, unsigned workers, std::string_view fields_message) {
   const std::size_t count = chunk.lines.size();
   chunk.results.assign(count, {});
   // Workers take small blocks of lines in turn, since the cost of a line varies a hundredfold.
@@ -102,7 +101,7 @@ bool evaluate_chunk(Chunk& chunk, const LineEvaluator& evaluate, unsigned worker
           const Chunk::Line& line = chunk.lines[i];
           chunk.results[i] = line.too_long
                                  ? BatchLine{std::string("\t\t\t\t").append(line_too_long_message), true, false}
-                                 : evaluate_batch_line(chunk.line_text(line), evaluate);
+                                 : evaluate_batch_line(chunk.line_text(line), evaluate, fields_message);
         }
       }
     } catch (...) {
@@ -131,12 +130,12 @@ bool evaluate_chunk(Chunk& chunk, const LineEvaluator& evaluate, unsigned worker
 
 }  // namespace
 
-BatchLine evaluate_batch_line(std::string_view line, const LineEvaluator& evaluate) {
+BatchLine evaluate_batch_line(std::string_view line, const LineEvaluator& evaluate, std::string_view fields_message) {
   const std::vector<std::string_view> fields = split_fields(line);
   const auto field = [&](std::size_t i) { return i < fields.size() ? fields[i] : std::string_view{}; };
   LineEvaluation evaluation;
   if (fields.size() > 3) {
-    evaluation.messages.emplace_back(too_many_fields_message);
+    evaluation.messages.emplace_back(fields_message);
     evaluation.rejected = true;
   } else {
     evaluation = evaluate(field(0), field(1), field(2));
@@ -225,7 +224,7 @@ bool process_input(std::string_view name, BatchState& state, const LineEvaluator
   }
   for (;;) {
     const StreamStatus read_status = read_chunk(reader, state.chunk);
-    if (read_status == StreamStatus::interrupted || !evaluate_chunk(state.chunk, evaluate, settings.workers)) {
+    if (read_status == StreamStatus::interrupted || !evaluate_chunk(state.chunk, evaluate, settings.workers, settings.fields_message)) {
       return end_by_interruption(state.outcome);
     }
     const std::vector<BatchLine>& results = state.chunk.results;

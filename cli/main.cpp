@@ -4,37 +4,27 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <exception>
 #include <new>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "cli/accurate_evaluation.hpp"
 #include "cli/arguments.hpp"
 #include "cli/batch.hpp"
-#include "cli/interruption.hpp"
+#include "cli/command.hpp"
 #include "cli/line_evaluation.hpp"
-#include "cli/streams.hpp"
 
 namespace {
 
 using nct::cli::AccurateFunction;
 using nct::cli::Invocation;
-using nct::cli::LineEvaluation;
+
 using nct::cli::LineEvaluator;
 using nct::cli::ModeSyntax;
-using nct::cli::OutputWriter;
-using nct::cli::StreamStatus;
 
-constexpr int exit_input_rejected = 1;
-constexpr int exit_usage = 2;
-constexpr int exit_fault = 3;
-constexpr int exit_read_failed = 4;
-constexpr int exit_write_failed = 5;
-constexpr int exit_out_of_resources = 6;
+constexpr std::string_view program = "nct-probability";
 
 constexpr std::string_view usage =
     "usage: nct-probability T DF DELTA\n"
@@ -101,72 +91,6 @@ std::string help_text() {
   return text.append(help_exit_statuses);
 }
 
-// One line on standard error; if even that cannot be written, nothing more can be done.
-void report(std::string_view problem) {
-  OutputWriter error(STDERR_FILENO);
-  error.append("nct-probability: ");
-  error.append(problem);
-  error.append("\n");
-  static_cast<void>(error.flush());
-}
-
-std::string stream_problem(std::string_view action, int error_number) {
-  return std::string(action).append(": ").append(std::strerror(error_number));
-}
-
-// Writes `text` to `fd`; 0, or the write error's exit status after reporting it.
-int write_all(int fd, std::string_view text, std::string_view stream_name) {
-  OutputWriter writer(fd);
-  writer.append(text);
-  if (writer.flush() == StreamStatus::failed) {
-    report(stream_problem(std::string("cannot write ").append(stream_name), writer.error_number()));
-    return exit_write_failed;
-  }
-  return 0;
-}
-
-int run_single(const LineEvaluator& evaluate, const std::array<std::string_view, 3>& texts) {
-  const LineEvaluation evaluation = evaluate(texts[0], texts[1], texts[2]);
-  std::string messages;
-  for (const std::string& message : evaluation.messages) {
-    messages.append(message).append("\n");
-  }
-  if (const int status = write_all(STDERR_FILENO, messages, "standard error"); status != 0) {
-    return status;
-  }
-  if (evaluation.faulted) {
-    return exit_fault;
-  }
-  if (evaluation.rejected || !evaluation.result) {
-    return exit_input_rejected;
-  }
-  return write_all(STDOUT_FILENO, *evaluation.result + "\n", "standard output");
-}
-
-int run_batch(const LineEvaluator& evaluate, const Invocation& invocation) {
-  nct::cli::defer_interruptions();
-  const nct::cli::BatchSettings settings{std::max(1U, std::thread::hardware_concurrency()), invocation.header};
-  const auto outcome = nct::cli::run_batch(invocation.inputs, STDOUT_FILENO, evaluate, settings);
-  switch (outcome.ending) {
-    case nct::cli::BatchOutcome::Ending::interrupted:
-      nct::cli::end_by_signal(outcome.signal);
-    case nct::cli::BatchOutcome::Ending::write_failed:
-      report(stream_problem("cannot write standard output", outcome.error_number));
-      return exit_write_failed;
-    case nct::cli::BatchOutcome::Ending::read_failed:
-      report(stream_problem(
-          std::string("cannot read ").append(outcome.input == "-" ? "standard input" : outcome.input),
-          outcome.error_number));
-      return exit_read_failed;
-    case nct::cli::BatchOutcome::Ending::input_ended:
-      break;
-  }
-  if (outcome.any_rejected) {
-    return exit_input_rejected;
-  }
-  return outcome.any_faulted ? exit_fault : 0;
-}
-
 // The evaluation the mode option asks for: an accurate function, or without one the calculator's request.
 LineEvaluator evaluator(const Invocation& invocation) {
   const auto* function = std::find_if(nct::cli::accurate_functions.begin(), nct::cli::accurate_functions.end(),
@@ -189,19 +113,22 @@ int run(std::span<const char* const> arguments) {
   const Invocation invocation = nct::cli::parse_arguments(arguments, modes, nct::cli::largest_result_digits);
   switch (invocation.action) {
     case Invocation::Action::show_help:
-      return write_all(STDOUT_FILENO, help_text(), "standard output");
+      return nct::cli::write_all(program, STDOUT_FILENO, help_text(), "standard output");
     case Invocation::Action::show_version:
-      return write_all(STDOUT_FILENO, "nct-probability (nct-calculator) " NCT_VERSION "\n", "standard output");
+      return nct::cli::write_all(program, STDOUT_FILENO, "nct-probability (nct-calculator) " NCT_VERSION "\n",
+                                 "standard output");
     case Invocation::Action::usage_error:
-      report(invocation.problem);
-      static_cast<void>(write_all(STDERR_FILENO, std::string(usage).append(help_hint), "standard error"));
-      return exit_usage;
+      nct::cli::report(program, invocation.problem);
+      static_cast<void>(nct::cli::write_all(program, STDERR_FILENO, std::string(usage).append(help_hint), "standard error"));
+      return nct::cli::exit_usage;
     case Invocation::Action::evaluate_batch:
-      return run_batch(evaluator(invocation), invocation);
+      return nct::cli::run_batch_command(program, evaluator(invocation), invocation.inputs,
+                                         {.header = invocation.header});
     case Invocation::Action::evaluate_one:
       break;
   }
-  return run_single(evaluator(invocation), invocation.texts);
+  const auto& texts = invocation.texts;
+  return nct::cli::finish_single(program, evaluator(invocation)(texts[0], texts[1], texts[2]));
 }
 
 }  // namespace
@@ -211,9 +138,9 @@ int main(int argc, char** argv) {
     const std::size_t count = argc > 0 ? static_cast<std::size_t>(argc) : 0;
     return run(std::span<const char* const>(argv, count).subspan(std::min<std::size_t>(count, 1)));
   } catch (const std::bad_alloc&) {
-    report("out of memory");
+    nct::cli::report(program, "out of memory");
   } catch (const std::exception& failure) {
-    report(failure.what());
+    nct::cli::report(program, failure.what());
   }
-  return exit_out_of_resources;
+  return nct::cli::exit_out_of_resources;
 }

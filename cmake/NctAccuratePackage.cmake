@@ -1,10 +1,13 @@
-# Installs the accurate noncentral t library for other CMake projects:
-#   include/nct/accurate/noncentral_t.hpp      the one header  (#include <nct/accurate/noncentral_t.hpp>)
-#   lib/<multiarch>/libnct_accurate.a          the static library
+# Installs the accurate noncentral t library and the power analysis built on it for other CMake
+# projects:
+#   include/nct/accurate/noncentral_t.hpp      the accurate functions' header
+#   include/nct/power/power_analysis.hpp       the power analysis header
+#   lib/<multiarch>/libnct_accurate.a          the static libraries
+#   lib/<multiarch>/libnct_power.a
 #   lib/<multiarch>/cmake/NctAccurate/          NctAccurateConfig.cmake, its version file and the targets
 # so that a consumer writes
 #   find_package(NctAccurate 1.0 CONFIG REQUIRED)
-#   target_link_libraries(app PRIVATE nct::accurate)
+#   target_link_libraries(app PRIVATE nct::accurate)   # and/or nct::power
 # Everything is in the component `accurate_library` (also part of the Debian package, which has no
 # components): `cmake --install build --component accurate_library --prefix DIR` installs it alone.
 include(CMakePackageConfigHelpers)
@@ -14,6 +17,9 @@ set(nct_accurate_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/NctAccurate)
 install(TARGETS nct_accurate EXPORT NctAccurateTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT accurate_library
   PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/nct/accurate COMPONENT accurate_library)
+install(TARGETS nct_power EXPORT NctAccurateTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT accurate_library
+  PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/nct/power COMPONENT accurate_library)
 install(EXPORT NctAccurateTargets
   NAMESPACE nct::
   DESTINATION ${nct_accurate_cmake_dir}

@@ -1,5 +1,5 @@
 # Installation and the Debian package: cmake --install, or `cpack -G DEB` in the build tree.
-install(TARGETS nct-probability RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS nct-probability nct-power RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(NCT_BUILD_WINDOW)
   install(TARGETS nct-calculator RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   add_subdirectory(data)
@@ -14,7 +14,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "A small desktop calculator for the cumulative probability P(T <= t) of the noncentral t\n\
 distribution, to 15 significant digits in 80-bit extended precision, with a Japanese window and the\n\
 nct-probability command; and the C++ library nct_accurate (header, static library, CMake package\n\
-NctAccurate) with both tails, their logarithms, density, quantiles and noncentrality.")
+NctAccurate) with both tails, their logarithms, density, quantiles and noncentrality, and nct_power\n\
+with power, sample size, effect size, significance level and effect-size intervals of t tests.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY nct-calculator)
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

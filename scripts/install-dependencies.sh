@@ -3,8 +3,9 @@
 # number of times: packages already present are left alone, and nothing is fetched when all are.
 #   usage: scripts/install-dependencies.sh [GROUP...]
 # Groups: window (build and start the calculator), checks (the tests, benchmarks, sanitizers, fuzzer,
-# static analysis, packaging and the Python module), screenshot, accuracy-report, startup-benchmark (the scripts of the
-# same names). Without a group: window and checks, everything scripts/test.sh needs.
+# static analysis, packaging and the Python module), screenshot, accuracy-report, startup-benchmark,
+# power-peer-table, python-benchmark (the scripts of the same names). Without a group: window and
+# checks, everything scripts/test.sh needs.
 set -euo pipefail
 
 declare -A groups=(
@@ -18,6 +19,7 @@ declare -A groups=(
   [accuracy-report]="python3 python3-matplotlib python3-scipy"
   [startup-benchmark]="python3 hyperfine"
   [python-benchmark]="python3-scipy"
+  [power-peer-table]="r-base-core"
 )
 
 [ $# -gt 0 ] || set -- window checks
