@@ -41,7 +41,7 @@ PowerCurveChart::PowerCurveChart(QWidget* parent) : QChartView(parent) {
 
 void PowerCurveChart::retranslate(const QString& sample_size_title) {
   curve_->setName(tr("検定力"));
-  chosen_->setName(tr("入力した値"));
+  chosen_->setName(tr("現在の値"));
   sample_size_axis_->setTitleText(sample_size_title);
   power_axis_->setTitleText(tr("検定力"));
 }

@@ -14,7 +14,8 @@ namespace power = nct::power;
 
 namespace {
 
-constexpr int curve_points = 120;
+// Points of the power curve: it is smooth, and each point costs two tail probabilities.
+constexpr int curve_points = 60;
 
 QString text_of(long double value) { return QString::fromStdString(nct::platform::number_to_text(value)); }
 
@@ -52,7 +53,6 @@ PowerAnalysisWindow::PowerAnalysisWindow(QWidget* parent)
   }
   ui_->inputGrid->setVerticalSpacing(2);
   ui_->summaryLabel->setMinimumWidth(260);
-  retranslate();
   update_solved_field();
   show_design();
 
@@ -104,15 +104,11 @@ power::Study PowerAnalysisWindow::study() const {
 void PowerAnalysisWindow::changeEvent(QEvent* event) {
   if (event->type() == QEvent::LanguageChange) {
     ui_->retranslateUi(this);
-    retranslate();
+    ui_->distributionChart->retranslate();
     show_design();
     recompute();
   }
   QWidget::changeEvent(event);
-}
-
-void PowerAnalysisWindow::retranslate() {
-  ui_->distributionChart->retranslate();
 }
 
 // The solved quantity's field shows the answer and takes no typing; the other three are inputs.

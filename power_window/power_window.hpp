@@ -49,7 +49,6 @@ class PowerAnalysisWindow : public QWidget {
   Quantity solved() const;
   FieldRow row(Quantity quantity) const;
   nct::power::Study study() const;
-  void retranslate();
   void update_solved_field();
   void show_design();
   QString sample_size_name() const;

@@ -17,11 +17,11 @@
     </message>
     <message>
         <source>帰無仮説 (中心ｔ)</source>
-        <translation>Null hypothesis (central t)</translation>
+        <translation>H0 (central t)</translation>
     </message>
     <message>
         <source>対立仮説 (非心ｔ)</source>
-        <translation>Alternative (noncentral t)</translation>
+        <translation>H1 (noncentral t)</translation>
     </message>
     <message>
         <source>α</source>
@@ -286,7 +286,7 @@
         <translation>Power</translation>
     </message>
     <message>
-        <source>入力した値</source>
+        <source>現在の値</source>
         <translation>Present values</translation>
     </message>
 </context>
