@@ -1,5 +1,5 @@
 # Installation and the Debian package: cmake --install, or `cpack -G DEB` in the build tree.
-install(TARGETS nct-probability RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS nct-probability nct-power RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(NCT_BUILD_WINDOW)
   install(TARGETS nct-calculator RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   add_subdirectory(data)

@@ -1,7 +1,8 @@
 # cmake -D BUILD_DIR=... -D WORK_DIR=... -D EXAMPLE_DIR=... -D README=... -D CXX_COMPILER=...
-#       [-D CXX_FLAGS=...] -P check_installed_example.cmake
-# (examples/CMakeLists.txt registers it as the CTest test installed_library_example.)
-set(expected_output "critical t 1.710882, power 0.783386\n")
+#       -D PROGRAM=... -D EXPECTED_OUTPUT=... [-D CXX_FLAGS=...] -P check_installed_example.cmake
+# (examples/CMakeLists.txt registers it as the CTest tests installed_library_example and
+# installed_power_example.)
+set(expected_output "${EXPECTED_OUTPUT}")
 
 function(run)
   execute_process(COMMAND ${ARGV} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -19,7 +20,7 @@ foreach(shown main.cpp:cpp CMakeLists.txt:cmake)  # each file whole, in a fenced
   file(READ ${EXAMPLE_DIR}/${file} text)
   string(FIND "${readme}" "```${language}\n${text}```\n" found)
   if(found EQUAL -1)
-    message(FATAL_ERROR "README.md does not show examples/power/${file} as it is, in a ```${language} block")
+    message(FATAL_ERROR "README.md does not show ${EXAMPLE_DIR}/${file} as it is, in a ```${language} block")
   endif()
 endforeach()
 
@@ -29,7 +30,7 @@ run(${CMAKE_COMMAND} --install ${BUILD_DIR} --component accurate_library --prefi
 run(${CMAKE_COMMAND} -S ${EXAMPLE_DIR} -B ${WORK_DIR}/build -D CMAKE_PREFIX_PATH=${prefix}
     -D CMAKE_CXX_COMPILER=${CXX_COMPILER} "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" -D CMAKE_BUILD_TYPE=Release)
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
-execute_process(COMMAND ${WORK_DIR}/build/power RESULT_VARIABLE status OUTPUT_VARIABLE output)
+execute_process(COMMAND ${WORK_DIR}/build/${PROGRAM} RESULT_VARIABLE status OUTPUT_VARIABLE output)
 if(NOT status EQUAL 0 OR NOT output STREQUAL expected_output)
   message(FATAL_ERROR "the example printed '${output}' (exit ${status}); expected '${expected_output}'")
 endif()

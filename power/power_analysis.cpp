@@ -155,6 +155,36 @@ bool is_second_group_rule(const SecondGroup& group) {
          std::isfinite(group.value) && group.value > 0;
 }
 
+// The n at which the normal approximation to the power reaches the target: |d| delta_per_d(n) =
+// z(alpha') + z(power), alpha' = alpha / 2 for two-sided tests (the other region neglected); the
+// normal quantiles from the central t at a very large df. Only a starting point of the search: any
+// value in [smallest, largest] will do; smallest where the approximation fails.
+long double normal_approximation_n(const Study& study, long double d, long double alpha, long double target,
+                                   long double smallest, long double largest) {
+  constexpr long double normal_df = 1.0e12L;
+  const accurate::Result z_alpha = accurate::upper_tail_quantile(
+      study.alternative == Alternative::two_sided ? alpha / 2 : alpha, normal_df, 0);
+  const accurate::Result z_power = accurate::upper_tail_quantile(1 - target, normal_df, 0);
+  if (z_alpha.status != accurate::Status::ok || z_power.status != accurate::Status::ok) {
+    return smallest;
+  }
+  const long double needed = (z_alpha.value + z_power.value) / std::fabs(d);  // delta_per_d wanted
+  const auto reaches = [&](long double n) { return design_scale(study, n).delta_per_d >= needed; };
+  if (reaches(smallest)) {
+    return smallest;
+  }
+  if (!reaches(largest)) {
+    return largest;
+  }
+  long double low = smallest;
+  long double high = largest;
+  while (high - low > 0.5L) {  // delta_per_d grows with n and costs no tail: bisect
+    const long double middle = (low + high) / 2;
+    (reaches(middle) ? high : low) = middle;
+  }
+  return high;
+}
+
 }  // namespace
 
 DesignScale design_scale(const Study& study, long double n) noexcept {
@@ -307,22 +337,58 @@ SampleSize sample_size(const Study& study, long double d, long double alpha, lon
     answer.status = Status::power_stays_at_alpha;
     return answer;
   }
-  // Bracket the real n by doubling, then solve it.
-  long double high = low;
-  long double f_high = f_low;
-  while (f_high < 0) {
-    if (high >= max_sample_size) {
-      answer.status = Status::beyond_max_sample_size;
-      return answer;
+  // Bracket the real n: from the normal approximation's n, by steps growing by a quarter each time
+  // upwards (or back towards the smallest n), then solve it.
+  long double high = max_sample_size;
+  long double f_high = 0;
+  bool high_known = false;
+  const long double guess = normal_approximation_n(study, d, alpha, target_power, low, max_sample_size);
+  if (guess > low) {
+    const long double f_guess = shortfall(guess);
+    if (f_guess < 0) {
+      low = guess;
+      f_low = f_guess;
+    } else {
+      high = guess;
+      f_high = f_guess;
+      high_known = true;
     }
-    low = high;
-    f_low = f_high;
-    high = std::fmin(2 * high, max_sample_size);
-    f_high = shortfall(high);
+  }
+  for (long double factor = 1.25L; !high_known || evaluator.failure() != Status::ok; factor *= 1.25L) {
     if (evaluator.failure() != Status::ok) {
       answer.status = evaluator.failure();
       return answer;
     }
+    if (low >= max_sample_size) {
+      answer.status = Status::beyond_max_sample_size;
+      return answer;
+    }
+    const long double next = std::fmin(low * factor, max_sample_size);
+    const long double f_next = shortfall(next);
+    if (f_next < 0) {
+      low = next;
+      f_low = f_next;
+    } else {
+      high = next;
+      f_high = f_next;
+      high_known = true;
+    }
+  }
+  for (long double factor = 1.25L; high == guess && low < guess / factor && evaluator.failure() == Status::ok;
+       factor *= 1.25L) {
+    const long double next = guess / factor;
+    const long double f_next = shortfall(next);
+    if (f_next < 0) {
+      low = next;
+      f_low = f_next;
+      break;
+    }
+    high = next;
+    f_high = f_next;
+  }
+  if (evaluator.failure() != Status::ok) {
+    answer.status = evaluator.failure();
+    return answer;
   }
   const long double exact = bracketed_root(shortfall, low, high, f_low, f_high, 0);
   if (evaluator.failure() != Status::ok) {
@@ -492,8 +558,9 @@ Limit interval_limit(bool lower_limit, long double t, long double df, long doubl
   long double far = near;
   long double f_far = f_near;
   long double step = 1;
+  const long double edge = direction * max_noncentrality;
   while (f_far != 0 && (f_far < 0) == (f_near < 0)) {
-    if (std::fabs(far) >= max_noncentrality) {
+    if (far == edge) {
       return {far, Limit::Kind::beyond_range};
     }
     near = far;
