@@ -123,7 +123,7 @@ void PowerWindowTest::each_quantity_is_solved_from_the_other_three_data() {
   QTest::addColumn<QString>("n");
   QTest::addColumn<QString>("d");
   QTest::addColumn<QString>("alpha");
-  QTest::addColumn<QString>("power");
+  QTest::addColumn<QString>("target");  // the power
   QTest::addColumn<double>("independent");  // from a 30-digit integral over the chi-square variable
   using Q = PowerAnalysisWindow::Quantity;
   const int one = static_cast<int>(power::Design::one_sample);
@@ -147,13 +147,13 @@ void PowerWindowTest::each_quantity_is_solved_from_the_other_three() {
   QFETCH(QString, n);
   QFETCH(QString, d);
   QFETCH(QString, alpha);
-  QFETCH(QString, power);
+  QFETCH(QString, target);
   QFETCH(double, independent);
   choose("designCombo", design);
   choose("alternativeCombo", alternative);
   choose("solveForCombo", solved);
   const char* edits[] = {"sampleSizeEdit", "effectSizeEdit", "alphaEdit", "powerEdit"};
-  const QString given[] = {n, d, alpha, power};
+  const QString given[] = {n, d, alpha, target};
   for (int i = 0; i < 4; ++i) {
     QCOMPARE(child<QLineEdit>(edits[i])->isReadOnly(), i == solved);
     if (i != solved) {
@@ -170,13 +170,13 @@ void PowerWindowTest::each_quantity_is_solved_from_the_other_three() {
       expected = power::power(study, number(n), number(d), number(alpha)).value;
       break;
     case PowerAnalysisWindow::Quantity::sample_size:
-      expected = power::sample_size(study, number(d), number(alpha), number(power)).n;
+      expected = power::sample_size(study, number(d), number(alpha), number(target)).n;
       break;
     case PowerAnalysisWindow::Quantity::effect_size:
-      expected = power::effect_size(study, number(n), number(alpha), number(power)).value;
+      expected = power::effect_size(study, number(n), number(alpha), number(target)).value;
       break;
     case PowerAnalysisWindow::Quantity::alpha:
-      expected = power::significance_level(study, number(n), number(d), number(power)).value;
+      expected = power::significance_level(study, number(n), number(d), number(target)).value;
       break;
   }
   const QString shown = text(edits[solved]);
@@ -313,7 +313,7 @@ void PowerWindowTest::bad_input_is_marked_at_its_field() {
 
 void PowerWindowTest::no_answer_is_said_in_words_data() {
   QTest::addColumn<QString>("d");
-  QTest::addColumn<QString>("power");
+  QTest::addColumn<QString>("target");
   QTest::addColumn<QString>("message");
   QTest::newRow("d of 0") << "0" << "0.8" << "この ｄ では ｎ１ を増やしても検定力は α より大きくなりません";
   QTest::newRow("beyond the largest n") << "0.001" << "0.99" << "ｎ１＝10000000 まででは検定力 0.99 に届きません";
@@ -321,10 +321,10 @@ void PowerWindowTest::no_answer_is_said_in_words_data() {
 
 void PowerWindowTest::no_answer_is_said_in_words() {
   QFETCH(QString, d);
-  QFETCH(QString, power);
+  QFETCH(QString, target);
   QFETCH(QString, message);
   type_into("effectSizeEdit", d);
-  type_into("powerEdit", power);
+  type_into("powerEdit", target);
   QCOMPARE(summary(), message);
   QCOMPARE(text("sampleSizeEdit"), QString());
   QVERIFY(child<QLabel>("effectSizeError")->text().isEmpty());
