@@ -9,6 +9,7 @@
 #include "power_window/translation.hpp"
 
 #include <QAreaSeries>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,12 +77,19 @@ class PowerWindowTest : public QObject {
     }
     return widget;
   }
+  // Replaces a field's text as one edit (pasted over the whole text, or deleted), so the window
+  // recomputes once; keyboard_alone_chooses_and_types types character by character.
   void type_into(const char* edit, const QString& text) {
     auto* field = child<QLineEdit>(edit);
     field->setFocus();
     field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, text);
+    if (text.isEmpty()) {
+      QTest::keyClick(field, Qt::Key_Backspace);
+    } else {
+      QApplication::clipboard()->setText(text);
+      QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(field->text(), text);
   }
   void choose(const char* combo, int index) { child<QComboBox>(combo)->setCurrentIndex(index); }
   QString text(const char* edit) { return child<QLineEdit>(edit)->text(); }
