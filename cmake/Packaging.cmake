@@ -4,6 +4,9 @@ if(NCT_BUILD_WINDOW)
   install(TARGETS nct-calculator RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   add_subdirectory(data)
 endif()
+if(NCT_BUILD_POWER_WINDOW)
+  install(TARGETS nct-power-analysis RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 include(${CMAKE_CURRENT_LIST_DIR}/NctAccuratePackage.cmake)
 
 set(CPACK_PACKAGE_NAME nct-calculator)
@@ -13,9 +16,11 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Noncentral t distribution probability cal
 set(CPACK_PACKAGE_DESCRIPTION
     "A small desktop calculator for the cumulative probability P(T <= t) of the noncentral t\n\
 distribution, to 15 significant digits in 80-bit extended precision, with a Japanese window and the\n\
-nct-probability command; and the C++ library nct_accurate (header, static library, CMake package\n\
-NctAccurate) with both tails, their logarithms, density, quantiles and noncentrality, and nct_power\n\
-with power, sample size, effect size, significance level and effect-size intervals of t tests.")
+nct-probability command; the power analysis window nct-power-analysis (power, sample size, effect\n\
+size or significance level of a t test, with the distributions drawn); and the C++ library\n\
+nct_accurate (header, static library, CMake package NctAccurate) with both tails, their\n\
+logarithms, density, quantiles and noncentrality, and nct_power with power, sample size,\n\
+effect size, significance level and effect-size intervals of t tests.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY nct-calculator)
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

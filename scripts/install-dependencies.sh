@@ -2,15 +2,18 @@
 # Installs, from Debian's packages, what this project needs and is not installed yet. Safe to run any
 # number of times: packages already present are left alone, and nothing is fetched when all are.
 #   usage: scripts/install-dependencies.sh [GROUP...]
-# Groups: window (build and start the calculator), checks (the tests, benchmarks, sanitizers, fuzzer,
-# static analysis, packaging and the Python module), screenshot, accuracy-report, startup-benchmark,
-# power-peer-table, python-benchmark (the scripts of the same names). Without a group: window and
+# Groups: window (build and start the calculator and the power analysis window: Qt Charts' CMake
+# package needs Qt OpenGL's, qt_add_translations the Linguist tools' package and programs), checks
+# (the tests, benchmarks, sanitizers, fuzzer, static analysis, packaging and the Python module),
+# screenshot, accuracy-report, startup-benchmark, power-peer-table, python-benchmark (the scripts of
+# the same names). Without a group: window and
 # checks, everything scripts/test.sh needs.
 set -euo pipefail
 
 declare -A groups=(
   [window]="cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-            fonts-ipafont-gothic librsvg2-bin"
+            fonts-ipafont-gothic librsvg2-bin
+            qt6-charts-dev libqt6opengl6-dev qt6-tools-dev qt6-l10n-tools"
   [checks]="googletest libgtest-dev libgmock-dev libbenchmark-dev libboost-dev libmpfr-dev binutils
             clang libclang-rt-14-dev clang-tidy cppcheck locales
             desktop-file-utils appstream dpkg-dev file
