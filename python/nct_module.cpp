@@ -14,6 +14,7 @@
 #include <limits>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace py = pybind11;
@@ -117,11 +118,15 @@ PYBIND11_MODULE(_nct, module) {
   module.doc() = "Compiled loop of the nct module; use the functions of nct instead.";
   module.def("evaluate", &evaluate, py::arg("name"), py::arg("first"), py::arg("second"), py::arg("third"),
              py::arg("values"), py::arg("statuses"));
+  // Each status by its name, with the library's sentence for it.
   py::dict statuses;
-  statuses["ok"] = static_cast<int>(nct::accurate::Status::ok);
-  statuses["invalid_argument"] = static_cast<int>(nct::accurate::Status::invalid_argument);
-  statuses["probability_out_of_range"] = static_cast<int>(nct::accurate::Status::probability_out_of_range);
-  statuses["not_reachable"] = static_cast<int>(nct::accurate::Status::not_reachable);
+  using nct::accurate::Status;
+  for (const auto& [name, status] : {std::pair{"ok", Status::ok}, std::pair{"invalid_argument", Status::invalid_argument},
+                                     std::pair{"probability_out_of_range", Status::probability_out_of_range},
+                                     std::pair{"not_reachable", Status::not_reachable},
+                                     std::pair{"no_accurate_answer", Status::no_accurate_answer}}) {
+    statuses[name] = py::make_tuple(static_cast<int>(status), std::string(nct::accurate::describe(status)));
+  }
   module.attr("statuses") = statuses;
   module.attr("max_noncentrality") = static_cast<double>(nct::accurate::max_noncentrality);
 }

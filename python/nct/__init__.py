@@ -12,7 +12,7 @@ nct::accurate in 80-bit extended precision:
 Arguments are numbers or array-likes and broadcast against each other as NumPy ufuncs do. The
 result is a float64 array (a NumPy scalar for scalar arguments), or long double with
 dtype=numpy.longdouble. Where there is no answer (df <= 0, |nc| > 1e5, q outside (0, 1), no nc
-within |nc| <= 1e5, a NaN argument) the element is NaN and one RuntimeWarning names each reason.
+within |nc| <= 1e5, an inverse that finds no answer to full accuracy, a NaN argument) the element is NaN and one RuntimeWarning names each reason.
 Large arrays are evaluated on every core without holding the interpreter lock.
 """
 
@@ -27,12 +27,8 @@ __all__ = ["cdf", "sf", "logcdf", "logsf", "pdf", "logpdf", "ppf", "isf", "nonce
 
 max_noncentrality = _nct.max_noncentrality
 
-_reasons = {
-    "invalid_argument": "df must be greater than 0, |nc| at most 1e5 and no argument NaN",
-    "probability_out_of_range": "the probability must lie strictly between 0 and 1",
-    "not_reachable": "no noncentrality with |nc| <= 1e5 gives this probability",
-}
-_status_names = {code: name for name, code in _nct.statuses.items()}
+_ok = _nct.statuses["ok"][0]
+_reasons = {code: (name, reason) for name, (code, reason) in _nct.statuses.items()}
 
 
 def _evaluate(name, first, second, third, dtype):
@@ -45,11 +41,10 @@ def _evaluate(name, first, second, third, dtype):
     values = np.empty(flat[0].size, dtype=dtype)
     statuses = np.empty(flat[0].size, dtype=np.uint8)
     _nct.evaluate(name, *flat, values, statuses)
-    failed = statuses[statuses != _nct.statuses["ok"]]
+    failed = statuses[statuses != _ok]
     if failed.size:
         for code, count in zip(*np.unique(failed, return_counts=True)):
-            status = _status_names.get(int(code), f"status {int(code)}")
-            reason = _reasons.get(status, status.replace("_", " "))
+            status, reason = _reasons.get(int(code), (f"status {int(code)}", "unknown"))
             warnings.warn(f"nct.{name}: no answer for {count} of {values.size} elements ({status}): {reason}",
                           RuntimeWarning, stacklevel=3)
     values = values.reshape(shape)
