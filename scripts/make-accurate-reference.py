@@ -836,8 +836,10 @@ def add_blocks(arguments):
         block_rows = [rows[key] for key in blocks[name] if key in rows and key not in present]
         worst = min((float(row.split("\t")[-1]) for row in block_rows), default=None)
         lines[0] += (f" Block {name} added by `{command_text()}` on {datetime.date.today().isoformat()} "
-                     f"with mpmath {mpmath.__version__} ({mpmath.libmp.BACKEND} backend), {runtime:.0f} s on "
-                     f"{arguments.workers} processes: {len(block_rows)} rows"
+                     f"with mpmath {mpmath.__version__} ({mpmath.libmp.BACKEND} backend), "
+                     + ("computing nothing" if arguments.saved_only else
+                        f"{runtime:.0f} s on {arguments.workers} processes")
+                     + f": {len(block_rows)} rows"
                      + (f" ({reused[name]} of them computed by an earlier run, taken from its --new-rows file)"
                         if reused[name] else "")
                      + f", {dropped[name]} points left out"
