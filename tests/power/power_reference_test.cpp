@@ -35,9 +35,9 @@ std::vector<Row> read_table() {
   std::vector<Row> rows;
   std::ifstream in(NCT_POWER_REFERENCE_TABLE);
   std::string line;
-  int number = 0;
+  int line_number = 0;
   while (std::getline(in, line)) {
-    ++number;
+    ++line_number;
     if (line.empty() || line[0] == '#') {
       continue;
     }
@@ -53,7 +53,7 @@ std::vector<Row> read_table() {
       }
     }
     row.results.pop_back();  // the methods' agreement
-    row.name = "line" + std::to_string(number) + "_" + row.inputs.at(0);
+    row.name = "line" + std::to_string(line_number) + "_" + row.inputs.at(0);
     rows.push_back(row);
   }
   return rows;
