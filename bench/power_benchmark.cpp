@@ -35,7 +35,7 @@ const std::vector<std::pair<const char*, std::function<void()>>> calls{
 };
 
 void time_call(benchmark::State& state, const std::function<void()>& call) {
-  for (auto _ : state) {
+  while (state.KeepRunning()) {
     call();
   }
   state.SetItemsProcessed(state.iterations());  // calls per second beside the time per call

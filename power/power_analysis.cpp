@@ -289,8 +289,13 @@ CriticalValues critical_values(Alternative alternative, long double df, long dou
     return critical;
   }
   // The central t is symmetric: the lower point is exactly the upper one's negative.
-  critical.lower = alternative == Alternative::greater ? -infinity : -c.value;
-  critical.upper = alternative == Alternative::less ? infinity : c.value;
+  critical.lower = -c.value;
+  critical.upper = c.value;
+  if (alternative == Alternative::greater) {
+    critical.lower = -infinity;
+  } else if (alternative == Alternative::less) {
+    critical.upper = infinity;
+  }
   critical.status = Status::ok;
   return critical;
 }

@@ -85,7 +85,7 @@ PowerInvocation parse_power_arguments(std::span<const char* const> arguments) {
                                                : PowerInvocation::Action::show_version;
       return invocation;
     }
-    const auto option = std::find_if(valued.begin(), valued.end(), [&](const auto& o) { return o.first == argument; });
+    const auto* const option = std::find_if(valued.begin(), valued.end(), [&](const auto& o) { return o.first == argument; });
     if (option == valued.end()) {
       return fail(argument.starts_with("-") && argument.size() > 1 && !(argument[1] >= '0' && argument[1] <= '9')
                       ? std::string("unknown option ").append(argument)

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,10 +62,10 @@ std::vector<Row> read_table() {
 
 long double number(const std::string& text) {
   if (text == "inf") {
-    return INFINITY;
+    return std::numeric_limits<long double>::infinity();
   }
   if (text == "-inf") {
-    return -INFINITY;
+    return -std::numeric_limits<long double>::infinity();
   }
   return std::strtold(text.c_str(), nullptr);
 }
