@@ -99,10 +99,10 @@ RejectionProbabilities rejection_probabilities(Alternative alternative, const Cr
     case Alternative::two_sided:
       break;
   }
-  const long double power = evaluator.value(accurate::upper_tail(c_upper, df, delta)) +
-                            evaluator.value(accurate::lower_tail(c_lower, df, delta));
+  const long double both_regions = evaluator.value(accurate::upper_tail(c_upper, df, delta)) +
+                                   evaluator.value(accurate::lower_tail(c_lower, df, delta));
   if (!with_beta) {
-    return {power, not_a_number};
+    return {both_regions, not_a_number};
   }
   // P(c_lower < T <= c_upper) as the difference of the two tails on the side where both are small
   // or far apart (delta >= 0: the lower tails), so that beta keeps its digits where it is tiny.
@@ -111,7 +111,7 @@ RejectionProbabilities rejection_probabilities(Alternative alternative, const Cr
                        evaluator.value(accurate::lower_tail(c_lower, df, delta))
                  : evaluator.value(accurate::upper_tail(c_lower, df, delta)) -
                        evaluator.value(accurate::upper_tail(c_upper, df, delta));
-  return {power, beta};
+  return {both_regions, beta};
 }
 
 // The power as a function of delta with df and the critical values fixed.
@@ -289,8 +289,13 @@ CriticalValues critical_values(Alternative alternative, long double df, long dou
     return critical;
   }
   // The central t is symmetric: the lower point is exactly the upper one's negative.
-  critical.lower = alternative == Alternative::greater ? -infinity : -c.value;
-  critical.upper = alternative == Alternative::less ? infinity : c.value;
+  critical.lower = -c.value;
+  critical.upper = c.value;
+  if (alternative == Alternative::greater) {
+    critical.lower = -infinity;
+  } else if (alternative == Alternative::less) {
+    critical.upper = infinity;
+  }
   critical.status = Status::ok;
   return critical;
 }
@@ -396,7 +401,7 @@ SampleSize sample_size(const Study& study, long double d, long double alpha, lon
     return answer;
   }
   const long double exact = bracketed_root(shortfall, low, high, f_low, f_high, 0);
-  if (evaluator.failure() != Status::ok) {
+  if (std::isnan(exact)) {
     answer.status = evaluator.failure();
     return answer;
   }
@@ -452,7 +457,7 @@ Result effect_size(const Study& study, long double n, long double alpha, long do
     return power_at_delta(increasing, rising, scale.df, delta, evaluator) - target_power;
   };
   const long double f_zero = shortfall(0);
-  if (evaluator.failure() != Status::ok) {
+  if (std::isnan(f_zero)) {
     return {not_a_number, evaluator.failure()};
   }
   long double delta = 0;
@@ -476,12 +481,12 @@ Result effect_size(const Study& study, long double n, long double alpha, long do
       far = direction * std::fmin(step, max_noncentrality);
       step *= 2;
       f_far = shortfall(far);
-      if (evaluator.failure() != Status::ok) {
+      if (std::isnan(f_far)) {
         return {not_a_number, evaluator.failure()};
       }
     }
     delta = bracketed_root(shortfall, near, far, f_near, f_far, 0);
-    if (evaluator.failure() != Status::ok) {
+    if (std::isnan(delta)) {
       return {not_a_number, evaluator.failure()};
     }
   }
@@ -538,7 +543,7 @@ Result significance_level(const Study& study, long double n, long double d, long
     return {not_a_number, Status::not_reachable};
   }
   const long double log_alpha = bracketed_root(shortfall, low, high, f_low, f_high, 0);
-  if (evaluator.failure() != Status::ok) {
+  if (std::isnan(log_alpha)) {
     return {not_a_number, evaluator.failure()};
   }
   return {std::exp(log_alpha), Status::ok};

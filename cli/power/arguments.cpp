@@ -78,14 +78,14 @@ PowerInvocation parse_power_arguments(std::span<const char* const> arguments) {
     invocation.problem = std::move(problem);
     return invocation;
   };
-  for (auto next = arguments.begin(); next != arguments.end(); ++next) {
-    const std::string_view argument(*next);
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument(arguments[i]);
     if (argument == "--help" || argument == "--version") {
       invocation.action = argument == "--help" ? PowerInvocation::Action::show_help
                                                : PowerInvocation::Action::show_version;
       return invocation;
     }
-    const auto option = std::find_if(valued.begin(), valued.end(), [&](const auto& o) { return o.first == argument; });
+    const auto* const option = std::find_if(valued.begin(), valued.end(), [&](const auto& o) { return o.first == argument; });
     if (option == valued.end()) {
       return fail(argument.starts_with("-") && argument.size() > 1 && !(argument[1] >= '0' && argument[1] <= '9')
                       ? std::string("unknown option ").append(argument)
@@ -93,15 +93,14 @@ PowerInvocation parse_power_arguments(std::span<const char* const> arguments) {
     }
     if (option->second == nullptr) {
       batch = true;
-      continue;
-    }
-    if (option->second->has_value()) {
+    } else if (option->second->has_value()) {
       return fail(std::string(argument).append(" given twice"));
-    }
-    if (std::next(next) == arguments.end()) {
+    } else if (i + 1 == arguments.size()) {
       return fail(std::string(argument).append(" needs a value"));
+    } else {
+      *option->second = std::string_view(arguments[i + 1]);
+      ++i;
     }
-    *option->second = std::string_view(*++next);
   }
 
   if (design_text) {

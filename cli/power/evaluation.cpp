@@ -138,8 +138,8 @@ class Answer {
       return columns_;
     }
     std::string all;
-    for (const std::string& line : lines_) {
-      all.append(all.empty() ? "" : "\n").append(line);
+    for (const std::string& labelled : lines_) {
+      all.append(all.empty() ? "" : "\n").append(labelled);
     }
     return all;
   }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,9 +36,9 @@ std::vector<Row> read_table() {
   std::vector<Row> rows;
   std::ifstream in(NCT_POWER_REFERENCE_TABLE);
   std::string line;
-  int number = 0;
+  int line_number = 0;
   while (std::getline(in, line)) {
-    ++number;
+    ++line_number;
     if (line.empty() || line[0] == '#') {
       continue;
     }
@@ -53,7 +54,7 @@ std::vector<Row> read_table() {
       }
     }
     row.results.pop_back();  // the methods' agreement
-    row.name = "line" + std::to_string(number) + "_" + row.inputs.at(0);
+    row.name = "line" + std::to_string(line_number) + "_" + row.inputs.at(0);
     rows.push_back(row);
   }
   return rows;
@@ -61,10 +62,10 @@ std::vector<Row> read_table() {
 
 long double number(const std::string& text) {
   if (text == "inf") {
-    return INFINITY;
+    return std::numeric_limits<long double>::infinity();
   }
   if (text == "-inf") {
-    return -INFINITY;
+    return -std::numeric_limits<long double>::infinity();
   }
   return std::strtold(text.c_str(), nullptr);
 }
