@@ -99,10 +99,10 @@ RejectionProbabilities rejection_probabilities(Alternative alternative, const Cr
     case Alternative::two_sided:
       break;
   }
-  const long double power = evaluator.value(accurate::upper_tail(c_upper, df, delta)) +
-                            evaluator.value(accurate::lower_tail(c_lower, df, delta));
+  const long double both_regions = evaluator.value(accurate::upper_tail(c_upper, df, delta)) +
+                                   evaluator.value(accurate::lower_tail(c_lower, df, delta));
   if (!with_beta) {
-    return {power, not_a_number};
+    return {both_regions, not_a_number};
   }
   // P(c_lower < T <= c_upper) as the difference of the two tails on the side where both are small
   // or far apart (delta >= 0: the lower tails), so that beta keeps its digits where it is tiny.
@@ -111,7 +111,7 @@ RejectionProbabilities rejection_probabilities(Alternative alternative, const Cr
                        evaluator.value(accurate::lower_tail(c_lower, df, delta))
                  : evaluator.value(accurate::upper_tail(c_lower, df, delta)) -
                        evaluator.value(accurate::upper_tail(c_upper, df, delta));
-  return {power, beta};
+  return {both_regions, beta};
 }
 
 // The power as a function of delta with df and the critical values fixed.
@@ -120,10 +120,43 @@ long double power_at_delta(Alternative alternative, const CriticalValues& critic
   return rejection_probabilities(alternative, critical, df, delta, false, evaluator).power;
 }
 
+// The outline of the test; beta (NaN otherwise) only when asked, for it costs a tail or two more.
+TestOutline test_outline(const Study& study, long double n, long double d, long double alpha, bool with_beta) {
+  TestOutline test{not_a_number, not_a_number, not_a_number,
+                   {not_a_number, not_a_number, Status::invalid_argument},
+                   not_a_number, not_a_number, Status::invalid_argument};
+  const DesignScale scale = design_scale(study, n);
+  if (scale.status != Status::ok || !std::isfinite(d) || !is_alternative(study.alternative)) {
+    return test;
+  }
+  test.n2 = scale.n2;
+  test.df = scale.df;
+  test.delta = d * scale.delta_per_d;
+  if (!(std::fabs(test.delta) <= max_noncentrality)) {
+    return test;
+  }
+  test.critical = critical_values(study.alternative, scale.df, alpha);
+  if (test.critical.status != Status::ok) {
+    test.status = test.critical.status;
+    return test;
+  }
+  Evaluator evaluator;
+  const RejectionProbabilities probabilities =
+      rejection_probabilities(study.alternative, test.critical, test.df, test.delta, with_beta, evaluator);
+  if (evaluator.failure() != Status::ok) {
+    test.status = evaluator.failure();
+    return test;
+  }
+  test.power = probabilities.power;
+  test.beta = probabilities.beta;
+  test.status = Status::ok;
+  return test;
+}
+
 // The power at (n, d, alpha) inside a search: NaN (with the failure remembered) when it does not exist.
 long double power_in_search(const Study& study, long double n, long double d, long double alpha,
                             Evaluator& evaluator) {
-  const TestOutline test = outline(study, n, d, alpha);
+  const TestOutline test = test_outline(study, n, d, alpha, false);
   if (test.status != Status::ok) {
     evaluator.fail(test.status);
     return not_a_number;
@@ -263,35 +296,7 @@ CriticalValues critical_values(Alternative alternative, long double df, long dou
 }
 
 TestOutline outline(const Study& study, long double n, long double d, long double alpha) noexcept {
-  TestOutline test{not_a_number, not_a_number, not_a_number,
-                   {not_a_number, not_a_number, Status::invalid_argument},
-                   not_a_number, not_a_number, Status::invalid_argument};
-  const DesignScale scale = design_scale(study, n);
-  if (scale.status != Status::ok || !std::isfinite(d) || !is_alternative(study.alternative)) {
-    return test;
-  }
-  test.n2 = scale.n2;
-  test.df = scale.df;
-  test.delta = d * scale.delta_per_d;
-  if (!(std::fabs(test.delta) <= max_noncentrality)) {
-    return test;
-  }
-  test.critical = critical_values(study.alternative, scale.df, alpha);
-  if (test.critical.status != Status::ok) {
-    test.status = test.critical.status;
-    return test;
-  }
-  Evaluator evaluator;
-  const RejectionProbabilities probabilities =
-      rejection_probabilities(study.alternative, test.critical, test.df, test.delta, true, evaluator);
-  if (evaluator.failure() != Status::ok) {
-    test.status = evaluator.failure();
-    return test;
-  }
-  test.power = probabilities.power;
-  test.beta = probabilities.beta;
-  test.status = Status::ok;
-  return test;
+  return test_outline(study, n, d, alpha, true);
 }
 
 Result statistic_density(long double t, long double df, long double delta) noexcept {
@@ -300,7 +305,7 @@ Result statistic_density(long double t, long double df, long double delta) noexc
 }
 
 Result power(const Study& study, long double n, long double d, long double alpha) noexcept {
-  const TestOutline test = outline(study, n, d, alpha);
+  const TestOutline test = test_outline(study, n, d, alpha, false);
   return {test.power, test.status};
 }
 
@@ -391,7 +396,7 @@ SampleSize sample_size(const Study& study, long double d, long double alpha, lon
     return answer;
   }
   const long double exact = bracketed_root(shortfall, low, high, f_low, f_high, 0);
-  if (evaluator.failure() != Status::ok) {
+  if (std::isnan(exact)) {
     answer.status = evaluator.failure();
     return answer;
   }
@@ -447,7 +452,7 @@ Result effect_size(const Study& study, long double n, long double alpha, long do
     return power_at_delta(increasing, rising, scale.df, delta, evaluator) - target_power;
   };
   const long double f_zero = shortfall(0);
-  if (evaluator.failure() != Status::ok) {
+  if (std::isnan(f_zero)) {
     return {not_a_number, evaluator.failure()};
   }
   long double delta = 0;
@@ -471,12 +476,12 @@ Result effect_size(const Study& study, long double n, long double alpha, long do
       far = direction * std::fmin(step, max_noncentrality);
       step *= 2;
       f_far = shortfall(far);
-      if (evaluator.failure() != Status::ok) {
+      if (std::isnan(f_far)) {
         return {not_a_number, evaluator.failure()};
       }
     }
     delta = bracketed_root(shortfall, near, far, f_near, f_far, 0);
-    if (evaluator.failure() != Status::ok) {
+    if (std::isnan(delta)) {
       return {not_a_number, evaluator.failure()};
     }
   }
@@ -533,7 +538,7 @@ Result significance_level(const Study& study, long double n, long double d, long
     return {not_a_number, Status::not_reachable};
   }
   const long double log_alpha = bracketed_root(shortfall, low, high, f_low, f_high, 0);
-  if (evaluator.failure() != Status::ok) {
+  if (std::isnan(log_alpha)) {
     return {not_a_number, evaluator.failure()};
   }
   return {std::exp(log_alpha), Status::ok};

@@ -5,8 +5,8 @@
 # Groups: window (build and start the calculator and the power analysis window: Qt Charts' CMake
 # package needs Qt OpenGL's, qt_add_translations the Linguist tools' package and programs), checks
 # (the tests, benchmarks, sanitizers, fuzzer, static analysis and packaging), screenshot,
-# accuracy-report, startup-benchmark (the scripts of the same names). Without a group: window and
-# checks, everything scripts/test.sh needs.
+# accuracy-report, startup-benchmark, power-peer-table (the scripts of the same names). Without a
+# group: window and checks, everything scripts/test.sh needs.
 set -euo pipefail
 
 declare -A groups=(
@@ -19,6 +19,7 @@ declare -A groups=(
   [screenshot]="xvfb xdotool imagemagick openbox"
   [accuracy-report]="python3 python3-matplotlib python3-scipy"
   [startup-benchmark]="python3 hyperfine"
+  [power-peer-table]="r-base-core"
 )
 
 [ $# -gt 0 ] || set -- window checks

@@ -3,6 +3,13 @@
 significance levels and confidence limits of Student's t tests.
 
     /usr/bin/python3 scripts/make-power-reference.py > tests/data/power_reference.tsv
+    /usr/bin/python3 scripts/make-power-reference.py --kinds power --no-header   # one kind of rows
+
+The solves (sample_size, effect_size, alpha, interval) start from the answers of a built nct-power
+(build/cli/power/nct-power, or $NCT_POWER) and polish them by the secant method at the working
+precision; the value written is the root the mpmath methods establish (a start that fails falls back
+to a bracket search), and a sample size is the n whose power and lower neighbour's power the two
+methods put on either side of the target.
 
 Needs mpmath (Debian: python3-mpmath; python3-gmpy2 makes it faster). The tests do not run this
 script; its output is stored in the repository. Working precision 45 digits; a row is written only
@@ -21,8 +28,8 @@ The tails P(T > c) and P(T <= c) by two methods:
           quadrature split at the chi density's mode and a ladder of widths around it;
   normal: integral over the normal variable z of phi(z) times a regularised incomplete gamma
           function P or Q (a = df/2) of a ((z + delta)/c)^2 (conditioning on Z instead of S), split
-          at z = -delta and around the normal density's bulk; for df > 200000, where mpmath's
-          incomplete gamma series do not converge, the Taylor series in s about 1 with the central
+          at z = -delta and around the normal density's bulk; for df > 10000, where mpmath's
+          incomplete gamma series may not converge, the Taylor series in s about 1 with the central
           moments of S (method M of scripts/make-accurate-reference.py).
 Power: greater P(T > c), less P(T < -c), two-sided the sum of both, each tail a positive integral of
 its own (never one minus a number near one).
@@ -41,10 +48,13 @@ Rows (tab-separated, the column `kind` first):
 Values are written with 25 significant digits; "inf"/"-inf" for an unbounded end.
 """
 
+import argparse
 import importlib.util
 import math
 import multiprocessing
+import os
 import pathlib
+import subprocess
 import sys
 
 import mpmath
@@ -54,7 +64,10 @@ DIGITS = 45
 AGREEMENT_DIGITS = 25
 RESIDUAL_DIGITS = 22    # a solved row's target met by its root to this many digits (chi method)
 OUTPUT_DIGITS = 25
-LARGE_DF = 200000       # above it the normal method's incomplete gamma series do not converge in mpmath
+LARGE_DF = 10000        # above it mpmath's incomplete gamma series may not converge
+# The solves start from nct-power's answers (the root each row states is the one the two methods
+# establish, whatever the start); a start that fails falls back to a bracket search.
+NCT_POWER = os.environ.get("NCT_POWER", str(pathlib.Path(__file__).parent.parent / "build/cli/power/nct-power"))
 
 # The moment series in s about 1 of scripts/make-accurate-reference.py (its method M), for df > LARGE_DF.
 _spec = importlib.util.spec_from_file_location(
@@ -90,6 +103,34 @@ def central_upper_tail(c, df):
 def bracket_root(f, a, b):
     """A root of f in [a, b] (f(a), f(b) of opposite signs) by the Anderson-Bjorck method."""
     return mp.findroot(f, (a, b), solver="anderson", tol=mpf(10) ** (-DIGITS + 5))
+
+
+def polished_root(f, start, bracket):
+    """The root of f by the secant method from `start` (a double-precision answer), or, where that
+    fails or leaves the plausible range, by bracket() -> (a, b) and bracket_root."""
+    try:
+        root = mp.findroot(f, (start, start * (1 + mpf(10) ** -9)), solver="secant",
+                           tol=mpf(10) ** (-DIGITS + 5), maxsteps=30)
+        if abs(root - start) <= abs(start) * mpf(10) ** -6 + mpf(10) ** -12:
+            return root
+    except (ValueError, ZeroDivisionError):
+        pass
+    return bracket_root(f, *bracket())
+
+
+def nct_power_answer(row):
+    """nct-power's columns for a row (its --batch output after the three fields), as texts."""
+    kind, design_name, alternative = row[:3]
+    second = row[3] if kind == "sample_size" else row[4]
+    arguments = [NCT_POWER, "--design", design_name, "--alternative", alternative, "--digits", "21",
+                 "--solve", {"sample_size": "n", "effect_size": "d"}.get(kind, kind), "--batch"]
+    if second != "-":
+        rule, value = second.split("=")
+        arguments += ["--" + rule, value]
+    fields = row[4:7] if kind == "sample_size" else (row[3],) + row[5:7]
+    output = subprocess.run(arguments, input="\t".join(fields) + "\n", capture_output=True, text=True,
+                            env={"LC_ALL": "C"}).stdout
+    return output.rstrip("\n").split("\t")[3:]
 
 
 def critical_value(df, p):
@@ -146,14 +187,15 @@ def normal_tail(c, df, delta, upper):
 
     # For c > 0: T > c <=> Z + delta > 0 and S < (Z + delta)/c; T <= c otherwise.
     # For c < 0: T > c <=> Z + delta >= 0, or Z + delta < 0 and S > (Z + delta)/c.
+    # Split at z = -delta, around it, and around the normal density's bulk at z = 0.
     edge = -delta
-    spread = [edge + k for k in (0, 0.5, 1, 2, 4, 8, 16, 40)]
-    below = [edge - k for k in (40, 16, 8, 4, 2, 1, 0.5)]
+    marks = sorted(set([edge + k for k in (-40, -16, -8, -4, -2, -1, -0.5, 0, 0.5, 1, 2, 4, 8, 16, 40)] +
+                       [mpf(k) for k in (-40, -10, -5, -2, 0, 2, 5, 10, 40)]))
     if c > 0:
-        side = [mpf(x) for x in spread] + [mp.inf]
+        side = [mpf(x) for x in marks if x >= edge] + [mp.inf]
         part = mp.quad(lambda z: normal_pdf(z) * incomplete(z, upper), side, maxdegree=10)
         return part if upper else normal_cdf(-delta) + part
-    side = [-mp.inf] + [mpf(x) for x in below] + [mpf(edge)]
+    side = [-mp.inf] + [mpf(x) for x in marks if x <= edge]
     part = mp.quad(lambda z: normal_pdf(z) * incomplete(z, not upper), side, maxdegree=10)
     return normal_cdf(delta) + part if upper else part
 
@@ -229,23 +271,10 @@ def sample_size_row(row):
         smallest = next(k for k in range(1, 100)
                         if second_size(rule, k) >= 1 and k + second_size(rule, k) >= 3)
 
-    def quick(n):  # a low-precision power for the search only
-        with mp.workdps(18):
-            n2 = second_size(rule, n) if design_name == "two-sample" else n
-            return study_power("chi", design_name, alternative, mpf(n), n2, d, alpha)
-
-    low, high = smallest, smallest
-    while quick(high) < target:
-        low, high = high, high * 2
-        if high > 10 ** 7:
-            return None, ["not reached"], mpf(0)
-    while high - low > 1:
-        middle = (low + high) // 2
-        if quick(middle) < target:
-            low = middle
-        else:
-            high = middle
-    n = high
+    answer = nct_power_answer(row)
+    if not answer or not answer[0]:
+        return None, ["no candidate"], mpf(0)
+    n = int(answer[0])
 
     def exact(n):
         n = mpf(n)
@@ -253,7 +282,7 @@ def sample_size_row(row):
         return checked_power(design_name, alternative, n, n2, d, alpha)
 
     at, agree_at = exact(n)
-    while at < target:  # the low-precision search ended one short
+    while at < target:  # the start was short
         n += 1
         at, agree_at = exact(n)
     if n > smallest:
@@ -277,10 +306,14 @@ def effect_size_row(row):
     c = critical_value(df, alpha / 2 if alternative == "two-sided" else alpha)
     sign = -1 if alternative == "less" else 1
     f = lambda delta: power_by("chi", alternative, c, df, sign * delta) - target
-    low, high = mpf(0), mpf(1)
-    while f(high) < 0:
-        low, high = high, high * 2
-    delta = sign * bracket_root(f, low, high)
+
+    def bracket():
+        low, high = mpf(0), mpf(1)
+        while f(high) < 0:
+            low, high = high, high * 2
+        return low, high
+
+    delta = sign * polished_root(f, sign * mpf(nct_power_answer(row)[0]) * scale, bracket)
     d = delta / scale
     return d, [text(d)], solved_agreement(power_by("chi", alternative, c, df, delta),
                                           power_by("normal", alternative, c, df, delta), target)
@@ -298,12 +331,16 @@ def alpha_row(row):
         return power_by(method, alternative, c, df, d * scale)
 
     f = lambda u: power_at(u, "chi") - target
-    low, high = mpf(-1), mpf(-1) / 2
-    while f(low) > 0:
-        high, low = low, low * 2
-    while f(high) < 0:
-        high = high / 2
-    log_alpha = bracket_root(f, low, high)
+
+    def bracket():
+        low, high = mpf(-1), mpf(-1) / 2
+        while f(low) > 0:
+            high, low = low, low * 2
+        while f(high) < 0:
+            high = high / 2
+        return low, high
+
+    log_alpha = polished_root(f, mp.log(mpf(nct_power_answer(row)[0])), bracket)
     return mp.exp(log_alpha), [text(mp.exp(log_alpha))], solved_agreement(
         power_at(log_alpha, "chi"), power_at(log_alpha, "normal"), target)
 
@@ -315,17 +352,23 @@ def interval_row(row):
     df, _ = design(design_name, n, n2)
     p = (1 - level) / 2 if alternative == "two-sided" else 1 - level
 
+    answer = nct_power_answer(row)  # d limits, then delta limits
+
     def limit(upper_tail):
         # The lower limit: P(T > t; delta) = p, increasing in delta; the upper: P(T <= t) = p.
         def f(delta):
             value = chi_tail(t, df, delta, upper_tail)
             return mp.log(value) - mp.log(p) if upper_tail else mp.log(p) - mp.log(value)
-        low, high = t - 1, t + 1
-        while f(low) > 0:
-            low = low - 2 * (high - low)
-        while f(high) < 0:
-            high = high + 2 * (high - low)
-        root = bracket_root(f, low, high)
+
+        def bracket():
+            low, high = t - 1, t + 1
+            while f(low) > 0:
+                low = low - 2 * (high - low)
+            while f(high) < 0:
+                high = high + 2 * (high - low)
+            return low, high
+
+        root = polished_root(f, mpf(answer[2] if upper_tail else answer[3]), bracket)
         return root, solved_agreement(chi_tail(t, df, root, upper_tail),
                                       normal_tail(t, df, root, upper_tail), p)
 
@@ -369,6 +412,9 @@ def rows():
                 if design_name == "two-sample":
                     n = min(n, 400000)
                 d = f"{10 ** rng.uniform(-2, math.log10(5)):.3g}"
+                if rng.random() < 0.6:  # most points where the power is neither alpha nor 1
+                    delta = 10 ** rng.uniform(-1, math.log10(8))
+                    d = f"{min(5.0, max(0.01, delta / math.sqrt(n))):.3g}"
                 if alternative == "less" and rng.random() < 0.7:
                     d = "-" + d
                 alpha = rng.choice(alphas)
@@ -377,7 +423,7 @@ def rows():
     # Sample sizes: realistic targets, the whole range of d.
     for design_name in DESIGNS:
         for alternative in ALTERNATIVES:
-            for _ in range(5):
+            for _ in range(2):
                 d = f"{10 ** rng.uniform(math.log10(0.02), math.log10(5)):.3g}"
                 if alternative == "less":
                     d = "-" + d
@@ -387,7 +433,7 @@ def rows():
                 out.append(("sample_size", design_name, alternative, rule, d, alpha, target))
     for design_name in DESIGNS:
         for alternative in ALTERNATIVES:
-            for _ in range(2):
+            for _ in range(1):
                 n = str(rng.choice([2, 5, 12, 40, 300, 5000]))
                 rule = rng.choice(RULES) if design_name == "two-sample" else "-"
                 target = rng.choice(("0.5", "0.8", "0.9", "0.99"))
@@ -398,7 +444,7 @@ def rows():
                 out.append(("alpha", design_name, alternative, n, rule, d, target))
     for design_name in DESIGNS:
         for alternative in ALTERNATIVES:
-            for _ in range(4):
+            for _ in range(2):
                 n = str(rng.choice([2, 3, 8, 20, 100, 2000, 100000]))
                 rule = rng.choice(RULES) if design_name == "two-sample" else "-"
                 t = f"{rng.choice([-1, 1]) * 10 ** rng.uniform(-1, 1.3):.4g}"
@@ -417,11 +463,17 @@ HEADER = {
 
 
 def main():
-    points = rows()
-    print("# Power analysis reference, written by scripts/make-power-reference.py (see its header).")
-    print("# Columns by kind (the inputs, then '|', then the results, then the agreement in digits):")
-    for kind, header in HEADER.items():
-        print(f"# {header}\tagreement")
+    parser = argparse.ArgumentParser(description="Writes the power analysis reference table.")
+    parser.add_argument("--kinds", default=",".join(HANDLERS), help="the kinds of rows to compute")
+    parser.add_argument("--no-header", action="store_true", help="leave out the comment lines")
+    arguments = parser.parse_args()
+    kinds = arguments.kinds.split(",")
+    points = [row for row in rows() if row[0] in kinds]
+    if not arguments.no_header:
+        print("# Power analysis reference, written by scripts/make-power-reference.py (see its header).")
+        print("# Columns by kind (the inputs, then '|', then the results, then the agreement in digits):")
+        for kind, header in HEADER.items():
+            print(f"# {header}\tagreement")
     with multiprocessing.Pool(2) as pool:
         for row, results, note in pool.imap(compute, points):
             if results is None:

@@ -6,6 +6,7 @@
 # Needs R (Debian: r-base-core) and a build of nct-power in build/ (or $NCT_BUILD_DIR).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$root/scripts/install-dependencies.sh" power-peer-table
 power=${NCT_BUILD_DIR:-$root/build}/cli/power/nct-power
 export LC_ALL=C
 

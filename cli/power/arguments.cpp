@@ -78,8 +78,8 @@ PowerInvocation parse_power_arguments(std::span<const char* const> arguments) {
     invocation.problem = std::move(problem);
     return invocation;
   };
-  for (auto next = arguments.begin(); next != arguments.end(); ++next) {
-    const std::string_view argument(*next);
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument(arguments[i]);
     if (argument == "--help" || argument == "--version") {
       invocation.action = argument == "--help" ? PowerInvocation::Action::show_help
                                                : PowerInvocation::Action::show_version;
@@ -93,15 +93,14 @@ PowerInvocation parse_power_arguments(std::span<const char* const> arguments) {
     }
     if (option->second == nullptr) {
       batch = true;
-      continue;
-    }
-    if (option->second->has_value()) {
+    } else if (option->second->has_value()) {
       return fail(std::string(argument).append(" given twice"));
-    }
-    if (std::next(next) == arguments.end()) {
+    } else if (i + 1 == arguments.size()) {
       return fail(std::string(argument).append(" needs a value"));
+    } else {
+      *option->second = std::string_view(arguments[i + 1]);
+      ++i;
     }
-    *option->second = std::string_view(*++next);
   }
 
   if (design_text) {

@@ -138,8 +138,8 @@ class Answer {
       return columns_;
     }
     std::string all;
-    for (const std::string& line : lines_) {
-      all.append(all.empty() ? "" : "\n").append(line);
+    for (const std::string& labelled : lines_) {
+      all.append(all.empty() ? "" : "\n").append(labelled);
     }
     return all;
   }
@@ -232,6 +232,12 @@ LineEvaluation evaluate_power(const PowerSettings& settings, PowerSolve solve, c
     return reject(delta_range_message);
   }
 
+  // The values the solve uses (a quantity left out is never read: 0 stands in for it).
+  const long double n_value = n.value_or(0);
+  const long double d_value = d.value_or(0);
+  const long double t_value = t.value_or(0);
+  const long double target_value = target.value_or(0);
+
   // See accurate_evaluation.cpp: the guard gives the routines the environment they are written for;
   // they report through their status, not the fault flags.
   const platform::FloatingPointGuard guard;
@@ -239,62 +245,62 @@ LineEvaluation evaluate_power(const PowerSettings& settings, PowerSolve solve, c
   answer.line("design", std::string(design_name(study.design)).append(" t test, ").append(alternative_name(study.alternative)));
   switch (solve) {
     case PowerSolve::power: {
-      const power::TestOutline test = power::outline(study, n.value_or(0), d.value_or(0), alpha);
+      const power::TestOutline test = power::outline(study, n_value, d_value, alpha);
       if (test.status != Status::ok) {
         return reject(status_message(test.status, solve));
       }
-      sample_size_lines(study, *n, {}, answer);
-      answer.line("d", answer.number(*d));
+      sample_size_lines(study, n_value, {}, answer);
+      answer.line("d", answer.number(d_value));
       answer.line("alpha", answer.number(alpha));
       answer.value("power", answer.number(test.power), "solved");
       answer.line("beta", answer.number(test.beta));
-      describe_test(study, *n, *d, alpha, answer);
+      describe_test(study, n_value, d_value, alpha, answer);
       break;
     }
     case PowerSolve::n: {
-      const power::SampleSize size = power::sample_size(study, d.value_or(0), alpha, target.value_or(0));
+      const power::SampleSize size = power::sample_size(study, d_value, alpha, target_value);
       if (size.status != Status::ok) {
         return reject(status_message(size.status, solve));
       }
       sample_size_lines(study, size.n, size.reached_at_smallest ? "solved: the smallest n allowed" : "solved", answer);
-      answer.line("d", answer.number(*d));
+      answer.line("d", answer.number(d_value));
       answer.line("alpha", answer.number(alpha));
       answer.value("power", answer.number(size.power));
-      answer.value("n for power " + answer.number(*target), answer.number(size.exact_n));
-      describe_test(study, size.n, *d, alpha, answer);
+      answer.value("n for power " + answer.number(target_value), answer.number(size.exact_n));
+      describe_test(study, size.n, d_value, alpha, answer);
       break;
     }
     case PowerSolve::d: {
-      const power::Result effect = power::effect_size(study, n.value_or(0), alpha, target.value_or(0));
+      const power::Result effect = power::effect_size(study, n_value, alpha, target_value);
       if (effect.status != Status::ok) {
         return reject(status_message(effect.status, solve));
       }
-      sample_size_lines(study, *n, {}, answer);
+      sample_size_lines(study, n_value, {}, answer);
       answer.value("d", answer.number(effect.value), "solved");
       answer.line("alpha", answer.number(alpha));
-      answer.line("power", answer.number(*target));
-      describe_test(study, *n, effect.value, alpha, answer);
+      answer.line("power", answer.number(target_value));
+      describe_test(study, n_value, effect.value, alpha, answer);
       break;
     }
     case PowerSolve::alpha: {
-      const power::Result level_found = power::significance_level(study, n.value_or(0), d.value_or(0), target.value_or(0));
+      const power::Result level_found = power::significance_level(study, n_value, d_value, target_value);
       if (level_found.status != Status::ok) {
         return reject(status_message(level_found.status, solve));
       }
-      sample_size_lines(study, *n, {}, answer);
-      answer.line("d", answer.number(*d));
+      sample_size_lines(study, n_value, {}, answer);
+      answer.line("d", answer.number(d_value));
       answer.value("alpha", answer.number(level_found.value), "solved");
-      answer.line("power", answer.number(*target));
-      describe_test(study, *n, *d, level_found.value, answer);
+      answer.line("power", answer.number(target_value));
+      describe_test(study, n_value, d_value, level_found.value, answer);
       break;
     }
     case PowerSolve::interval: {
-      const power::EffectSizeInterval interval = power::effect_size_interval(study, n.value_or(0), t.value_or(0), level);
+      const power::EffectSizeInterval interval = power::effect_size_interval(study, n_value, t_value, level);
       if (interval.status != Status::ok) {
         return reject(status_message(interval.status, solve));
       }
-      sample_size_lines(study, *n, {}, answer);
-      answer.line("t", answer.number(*t));
+      sample_size_lines(study, n_value, {}, answer);
+      answer.line("t", answer.number(t_value));
       answer.line("df", answer.number(interval.df));
       answer.line("observed d", answer.number(interval.observed_d));
       answer.line("level", answer.number(level));
