@@ -129,7 +129,8 @@ Polyline power_curve(const power::Study& study, long double n, long double d, lo
   const long double first = smallest.value;
   const long double last = std::max(first + 10, std::ceil(2 * n));
   const long double step = std::max(1.0L, std::ceil((last - first) / static_cast<long double>(points - 1)));
-  for (long double size = first; size <= last; size += step) {
+  for (int i = 0; first + step * static_cast<long double>(i) <= last; ++i) {
+    const long double size = first + step * static_cast<long double>(i);
     const power::Result p = power::power(study, size, d, alpha);
     if (p.status != power::Status::ok) {
       break;  // |delta| beyond the supported range from here on

@@ -6,8 +6,7 @@
 # package needs Qt OpenGL's, qt_add_translations the Linguist tools' package and programs), checks
 # (the tests, benchmarks, sanitizers, fuzzer, static analysis, packaging and the Python module),
 # screenshot, accuracy-report, startup-benchmark, power-peer-table, python-benchmark (the scripts of
-# the same names). Without a group: window and
-# checks, everything scripts/test.sh needs.
+# the same names). Without a group: window and checks, everything scripts/test.sh needs.
 set -euo pipefail
 
 declare -A groups=(

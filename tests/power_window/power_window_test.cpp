@@ -124,6 +124,7 @@ void PowerWindowTest::starts_solving_the_sample_size_of_two_equal_groups() {
   QVERIFY(curve().curve().points().size() > 20);
 }
 
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static) ; a Qt Test data slot
 void PowerWindowTest::each_quantity_is_solved_from_the_other_three_data() {
   QTest::addColumn<int>("design");
   QTest::addColumn<int>("alternative");
@@ -194,6 +195,7 @@ void PowerWindowTest::each_quantity_is_solved_from_the_other_three() {
   QCOMPARE(curve().chosen_point().points().size(), 1);
 }
 
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static) ; a Qt Test data slot
 void PowerWindowTest::densities_critical_values_and_areas_follow_the_alternative_data() {
   QTest::addColumn<int>("alternative");
   QTest::addColumn<int>("critical_lines");
@@ -273,6 +275,7 @@ void PowerWindowTest::a_fixed_second_group_sets_its_size() {
   QVERIFY(!summary().contains("ｎ２"));
 }
 
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static) ; a Qt Test data slot
 void PowerWindowTest::bad_input_is_marked_at_its_field_data() {
   QTest::addColumn<QByteArray>("edit");
   QTest::addColumn<QByteArray>("error");
@@ -319,6 +322,7 @@ void PowerWindowTest::bad_input_is_marked_at_its_field() {
   QVERIFY(!distribution().null_density().points().isEmpty());
 }
 
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static) ; a Qt Test data slot
 void PowerWindowTest::no_answer_is_said_in_words_data() {
   QTest::addColumn<QString>("d");
   QTest::addColumn<QString>("target");
