@@ -18,7 +18,6 @@ constexpr std::string_view probability_message = "pには０より大きく１�
 constexpr std::string_view not_reachable_message = "このpを与えるdeltaは |delta| ≤ 100000 の範囲にありません";
 constexpr std::string_view beyond_range_message = "結果は long double で表せる範囲を超えます";
 constexpr std::string_view invalid_message = "この値の組では計算できません";
-constexpr std::string_view no_accurate_answer_message = "この値の組では精度のある答えが見つかりません";
 
 // The value of one text, or the message that says why it cannot be used.
 struct ReadInput {

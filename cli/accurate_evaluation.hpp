@@ -11,6 +11,9 @@
 
 namespace nct::cli {
 
+// The message where an inverse finds no answer to its full accuracy (also nct-power's).
+inline constexpr std::string_view no_accurate_answer_message = "この値の組では精度のある答えが見つかりません";
+
 // What one of the three texts is, which decides how it is read and what a bad text is told.
 enum class AccurateInput { t, degrees_of_freedom, delta, probability };
 

@@ -41,6 +41,8 @@ Status status_of(accurate::Status status) {
       return Status::probability_out_of_range;
     case accurate::Status::not_reachable:
       return Status::not_reachable;
+    case accurate::Status::no_accurate_answer:
+      return Status::no_accurate_answer;
     case accurate::Status::invalid_argument:
       break;
   }

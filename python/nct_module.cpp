@@ -92,7 +92,7 @@ void evaluate(const std::string& name, const LongDoubleArray& first, const LongD
   const auto count = static_cast<std::size_t>(first.size());
   if (static_cast<std::size_t>(second.size()) != count || static_cast<std::size_t>(third.size()) != count ||
       static_cast<std::size_t>(values.size()) != count || static_cast<std::size_t>(statuses.size()) != count ||
-      !(values.flags() & py::array::c_style)) {
+      (values.flags() & py::array::c_style) == 0) {
     throw std::invalid_argument("evaluate needs contiguous arrays of one length");
   }
   const long double* a = first.data();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/accurate_evaluation.hpp"
 #include "platform/floating_point_guard.hpp"
 #include "platform/number_text.hpp"
 
@@ -103,6 +104,8 @@ std::string_view status_message(Status status, PowerSolve solve) {
       return stays_at_alpha_message;
     case Status::not_reachable:
       return solve == PowerSolve::alpha ? alpha_not_reachable_message : d_not_reachable_message;
+    case Status::no_accurate_answer:
+      return no_accurate_answer_message;
     case Status::invalid_argument:
       break;
   }

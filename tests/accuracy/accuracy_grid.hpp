@@ -103,7 +103,8 @@ inline std::vector<Comparison> compare_grid(std::size_t stride = 1) {
   std::size_t index = 0;
   for (const long double df : grid_df) {
     for (int step = 0; step < delta_steps; ++step) {
-      const long double delta = static_cast<long double>(step - (delta_steps - 1) / 2) / 2;
+      const int half_steps = step - (delta_steps - 1) / 2;  // whole steps of 1/2 from delta = 0
+      const long double delta = static_cast<long double>(half_steps) / 2;
       for (const long double t : grid_t) {
         if (index++ % stride == 0) {
           comparisons.push_back(compare(t, df, delta));

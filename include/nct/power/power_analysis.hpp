@@ -35,6 +35,8 @@ enum class Status {
   power_stays_at_alpha,      // d is 0 (power = alpha for every n) or points away from the
                              // alternative (power below alpha), so a target power above alpha is
                              // never reached by adding observations
+  no_accurate_answer,        // an accurate function found no answer to its full accuracy (an
+                             // inverse at extreme arguments)
 };
 
 struct [[nodiscard]] Result {
