@@ -96,6 +96,18 @@ detail::ScaledValue tail(bool upper, long double t, long double df, long double 
 }
 
 // f(t) (logarithm false) or ln f(t) (logarithm true).
+// f(0) = φ(δ) E S for df below 1, in closed form: E S = √(2/df) Γ((df+1)/2)/Γ(df/2)
+// = √(df/2) Γ((df+1)/2)/Γ(1 + df/2), whose gamma functions stay near 1 however small df is (the
+// quadrature over ln S cannot follow S's spread over |ln S| ~ 1/df down to subnormal df). √df, exact
+// to rounding also for subnormal df, is kept as a factor: in the exponent its |ln df| of up to 11400
+// would cost that many ulps.
+detail::ScaledValue density_at_zero_below_one(long double df, long double delta) {
+  constexpr long double sqrt_half = 0.707106781186547524400844362104849039L;
+  const detail::Sum2 log_phi = detail::log_normal_density(delta, 0);
+  const long double gamma_ratio = std::exp(std::lgamma(0.5L * (df + 1)) - std::lgamma(1 + 0.5L * df));
+  return {log_phi.head, log_phi.tail, std::sqrt(df) * sqrt_half * gamma_ratio};
+}
+
 [[gnu::noinline]] Result density_result(bool logarithm, long double t, long double df, long double delta) {
   if (std::isnan(t) || !valid_shape(df, delta)) {
     return invalid;
@@ -108,9 +120,12 @@ detail::ScaledValue tail(bool upper, long double t, long double df, long double 
     const detail::Sum2 log_f = detail::log_normal_density(z.head, z.tail);
     return {logarithm ? log_f.head + log_f.tail : std::exp(log_f.head) * std::exp(log_f.tail), Status::ok};
   }
-  const detail::ScaledValue mean = df < detail::gamma_mixture_max_df && t != 0
-                                       ? detail::gamma_mixture_density(t, df, delta)
-                                       : detail::normal_density_mean(1, t, df, delta);
+  detail::ScaledValue mean{};
+  if (df >= detail::gamma_mixture_max_df) {
+    mean = detail::normal_density_mean(1, t, df, delta);
+  } else {
+    mean = t != 0 ? detail::gamma_mixture_density(t, df, delta) : density_at_zero_below_one(df, delta);
+  }
   return {logarithm ? mean.log() : mean.value(), Status::ok};
 }
 

@@ -140,6 +140,10 @@ TEST(AccurateTails, SmallestPositiveDf) {
   EXPECT_EQ(ok_value(nct::accurate::density(2, df, 1)), 0);
   EXPECT_LE(relative_error(ok_value(nct::accurate::density(2, 1e-4900L, 1)), 0.5e-4900L * 0.8413447460685429485852325L),
             1.0e-18L);
+  // f(0) = φ(1) E S = φ(1) √(π df/2) (mpmath), in closed form below df = 1
+  EXPECT_LE(relative_error(ok_value(nct::accurate::density(0, df, 1)), decimal("1.830979223494444723965e-2476")),
+            1.0e-18L);
+  EXPECT_LE(relative_error(ok_value(nct::accurate::log_density(0, df, 1)), -5700.595839334710251992608L), 1.0e-18L);
 }
 
 TEST(AccurateTails, LogOfATailFarBelowTheLongDoubleRange) {
