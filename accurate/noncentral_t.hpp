@@ -15,7 +15,7 @@
 // the x87 unit at its full 64-bit significand, rounding to nearest, whatever precision and rounding
 // the caller set (restored on return). A Result's value means something only when its status is
 // Status::ok; otherwise it is NaN. Accuracy figures are against an independent mpmath reference
-// (786 points, t from -1e4 to 1e4, df from 0.01 to 1e20, |delta| to 1000; tests/data).
+// (908 points, t from -1e4 to 1e4, df from 1e-12 to 1e20, |delta| to 1000; tests/data).
 #pragma once
 
 #include <string_view>
