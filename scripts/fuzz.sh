@@ -3,7 +3,8 @@
 # fuzzes each for SECONDS seconds (default 60): the compute request from fuzz/corpus, then the accurate
 # library's functions from fuzz/accurate_corpus. New inputs go to build-fuzz/corpus and
 # build-fuzz/accurate_corpus; the repository's seed corpora are left as they are. TARGET (request or
-# accurate) runs one of them alone. A finding stops the run with a non-zero status.
+# accurate) runs one of them alone. SECONDS 0 runs the accurate target once on each input of its seed
+# corpus (the named hard points) instead of fuzzing. A finding stops the run with a non-zero status.
 #   usage: scripts/fuzz.sh [SECONDS [TARGET]]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -24,8 +25,12 @@ fi
 if [[ -z $only || $only == accurate ]]; then
   cmake --build "$build_dir" --parallel "$(nproc)" --target nct_accurate_fuzzer
   mkdir -p "$build_dir/accurate_corpus"
-  # three 10-byte numbers: longer inputs add nothing
-  "$build_dir/fuzz/nct_accurate_fuzzer" -max_total_time="$seconds" -timeout=10 -max_len=30 \
-    -artifact_prefix="$build_dir/accurate-" \
-    -print_final_stats=1 "$build_dir/accurate_corpus" "$root/fuzz/accurate_corpus"
+  if [[ $seconds == 0 ]]; then
+    "$build_dir/fuzz/nct_accurate_fuzzer" -timeout=10 "$root"/fuzz/accurate_corpus/*
+  else
+    # three 10-byte numbers: longer inputs add nothing
+    "$build_dir/fuzz/nct_accurate_fuzzer" -max_total_time="$seconds" -timeout=10 -max_len=30 \
+      -artifact_prefix="$build_dir/accurate-" \
+      -print_final_stats=1 "$build_dir/accurate_corpus" "$root/fuzz/accurate_corpus"
+  fi
 fi
