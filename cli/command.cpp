@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -54,6 +57,18 @@ int finish_single(std::string_view program, const LineEvaluation& evaluation) {
     return exit_input_rejected;
   }
   return write_all(program, STDOUT_FILENO, *evaluation.result + "\n", "standard output");
+}
+
+int run_command(std::string_view program, int argc, char** argv, int (*run)(std::span<const char* const>)) {
+  try {
+    const std::size_t count = argc > 0 ? static_cast<std::size_t>(argc) : 0;
+    return run(std::span<const char* const>(argv, count).subspan(std::min<std::size_t>(count, 1)));
+  } catch (const std::bad_alloc&) {
+    report(program, "out of memory");
+  } catch (const std::exception& failure) {
+    report(program, failure.what());
+  }
+  return exit_out_of_resources;
 }
 
 int run_batch_command(std::string_view program, const LineEvaluator& evaluate,

@@ -29,6 +29,10 @@ int write_all(std::string_view program, int fd, std::string_view text, std::stri
 // output; the exit status that tells what happened.
 int finish_single(std::string_view program, const LineEvaluation& evaluation);
 
+// A command's main: `run` on the arguments after the program's name; an exception that escapes it
+// (out of memory, or any other) is reported on standard error and ends with exit_out_of_resources.
+int run_command(std::string_view program, int argc, char** argv, int (*run)(std::span<const char* const>));
+
 // --batch: the inputs (file names, "-" standard input) to standard output on every core
 // (cli/batch.hpp; `settings` without its worker count); the exit status, or the end by a signal that
 // arrived.

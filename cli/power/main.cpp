@@ -102,14 +102,4 @@ int run(std::span<const char* const> arguments) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  try {
-    const std::size_t count = argc > 0 ? static_cast<std::size_t>(argc) : 0;
-    return run(std::span<const char* const>(argv, count).subspan(std::min<std::size_t>(count, 1)));
-  } catch (const std::bad_alloc&) {
-    nct::cli::report(program, "out of memory");
-  } catch (const std::exception& failure) {
-    nct::cli::report(program, failure.what());
-  }
-  return nct::cli::exit_out_of_resources;
-}
+int main(int argc, char** argv) { return nct::cli::run_command(program, argc, argv, run); }
