@@ -3,10 +3,7 @@
 // `nct-power --help` and docs/nct-power.1 for the output and exit statuses).
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
-#include <exception>
-#include <new>
 #include <span>
 #include <string>
 #include <string_view>
