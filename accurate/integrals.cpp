@@ -75,6 +75,26 @@ long double chi_drop(long double a, const ExpPoint& p) {
   return a * (p.minus_one * (p.minus_one + 2) - y);
 }
 
+// The maximum over x = ln s of -(t s - δ)²/2 + k x - a (s² - 1 - 2x), the logarithm of s^k φ(t s - δ)
+// times the chi density: L'(x) = c + tδ s - (t² + 2a) s² with c = k + 2a has one positive root s;
+// with r = √(t² + 2a), b = tδ/r, H = √(b² + 4c): r s = (b + H)/2, taken in the form free of
+// cancellation, and L'' = -(c + (r s)²) there. Every quantity stays within the long double range
+// for any finite t (r s is at most about |δ| + √c).
+struct GaussianPeak {
+  long double x;
+  long double sigma;  // (-L'')^(-1/2)
+  long double scaled_s;  // t s, the normal variable's argument without δ
+};
+
+GaussianPeak gaussian_peak(long double t, long double delta, long double a, long double k) {
+  const long double c = k + 2 * a;
+  const long double r = std::hypot(t, std::sqrt(2 * a));
+  const long double b = t / r * delta;
+  const long double big_h = std::hypot(b, 2 * std::sqrt(c));
+  const long double rs = b >= 0 ? 0.5L * (b + big_h) : 2 * (c / (big_h - b));
+  return {std::log(rs) - std::log(r), 1 / std::hypot(std::sqrt(c), rs), t / r * rs};
+}
+
 }  // namespace
 
 long double ScaledValue::log() const { return log_scale + (log_scale_rest + std::log(factor)); }
@@ -106,8 +126,13 @@ ScaledValue normal_cdf_mean(long double u, long double v, long double df) {
     const long double spread = 2 * chi.a * p.minus_one * (p.value + 1);
     return {pull - spread, bend - 4 * chi.a * p.value * p.value};
   };
+  // Where Φ's argument is far below 0 at the peak of the Gaussian approximation ln Φ(z) ≈ -z²/2, the
+  // maximum lies near that peak, possibly far from the chi density's own (x = 0): for |u| beyond about
+  // 1e2466 the derivatives at x = 0 overflow, and a search from there would not reach it.
+  const GaussianPeak gaussian = gaussian_peak(u, v, chi.a, 0);
+  const long double start = gaussian.scaled_s - v < -1 ? gaussian.x : 0;
   const long double initial_step = std::fmin(1.0L, 1 / std::sqrt(4 * chi.a));
-  const long double x_max = find_maximum(derivatives, 0, initial_step);
+  const long double x_max = find_maximum(derivatives, start, initial_step);
   const long double sigma = curvature_scale(derivatives(x_max).second);
   const Sum2 top = integrand(x_max).full_log();
   if (!std::isfinite(top.head + top.tail)) {
@@ -146,15 +171,10 @@ ScaledValue normal_density_mean(int power, long double t, long double df, long d
     const Sum2 log_density = log_normal_density(z.head, z.tail);
     return IntegrandValue{{log_density.head, log_density.tail + (k * x + (chi.log_peak_rest - chi_drop(chi.a, p)))}, 1};
   };
-  // L'(x) = (k + 2a) + tδ s - (t² + 2a) s² has one positive root s; with r = √(t² + 2a), b = tδ/r,
-  // C = k + 2a, H = √(b² + 4C): r s = (b + H)/2, and L'' = -(C + (r s)²) there.
-  const long double c = k + 2 * chi.a;
-  const long double r = std::hypot(t, std::sqrt(2 * chi.a));
-  const long double b = t / r * delta;
-  const long double big_h = std::hypot(b, 2 * std::sqrt(c));
-  const long double rs = b >= 0 ? 0.5L * (b + big_h) : 2 * (c / (big_h - b));
-  const long double x_max = std::log(rs) - std::log(r);
-  const long double sigma = 1 / std::hypot(std::sqrt(c), rs);
+  // The integrand's logarithm is exactly that of gaussian_peak.
+  const GaussianPeak peak = gaussian_peak(t, delta, chi.a, k);
+  const long double x_max = peak.x;
+  const long double sigma = peak.sigma;
   const Sum2 top = integrand(x_max).full_log();
   if (!std::isfinite(top.head + top.tail)) {
     return {top.head + top.tail, 0, 1};

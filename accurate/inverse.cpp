@@ -5,11 +5,11 @@
 // the slope is d ln P/dw = ±f(t) cosh w / P. Noncentrality: δ with P(T <= t; df, δ) = p, solved in δ
 // with d P/dδ = -E φ(t S - δ). Both start from the normal approximation of Abramowitz & Stegun
 // 26.7.10, P(T <= t) ≈ Φ((t (1 - 1/(4 df)) - δ) / √(1 + t²/(2 df))), with the normal quantile of
-// A&S 26.2.23 (within 4.5e-4), then keep a bracket: a Newton step that leaves it is replaced by
-// bisection, and an unbracketed side is searched with steps growing fourfold. Typically 4 to 8
-// iterations, at most 60. A slope needs a few digits only (the root is set by the tail): the quantile
-// takes a difference quotient at its first point and secant slopes after that, one tail per
-// iteration; the noncentrality takes -E φ(t S - δ) to 2^-20 beside each tail.
+// A&S 26.2.23 (within 4.5e-4) (the noncentrality for df below 1 from the limit Φ(-δ)), then keep a
+// bracket: a Newton step that leaves it is replaced by bisection, and an unbracketed side is searched
+// with steps growing fourfold. Typically 4 to 8 iterations, at most 60. A slope needs a few digits
+// only (the root is set by the tail): both take a difference quotient at the first point and secant
+// slopes after that, one tail per iteration, and the derivative above only where those fail.
 #include "accurate/integrals.hpp"
 #include "accurate/noncentral_t.hpp"
 #include "accurate/normal.hpp"
@@ -54,9 +54,12 @@ struct Root {
 };
 
 // The zero of an increasing function g within `bracket` (whose ends are the search's limits), from x0.
-// The answer is not checked here: the callers evaluate g there against their accuracy.
+// `noise` is the size of g's own rounding: once g is within it at both ends of a bracket, further
+// steps would only follow that rounding (where the answer is close to 0 on its own scale, many
+// bisections), and the end nearer the zero is taken. The answer is not checked here: the callers
+// evaluate g there against their accuracy.
 template <class Function>
-Root solve_increasing(const Function& g, long double x0, Bracket bracket, long double search_step) {
+Root solve_increasing(Function&& g, long double x0, Bracket bracket, long double search_step, long double noise) {
   const long double low_limit = bracket.lo;
   const long double high_limit = bracket.hi;
   long double& lo = bracket.lo;
@@ -83,6 +86,9 @@ Root solve_increasing(const Function& g, long double x0, Bracket bracket, long d
       }
     }
     const bool bracketed = bracket.lo_known && bracket.hi_known;
+    if (bracketed && -bracket.g_lo <= noise && bracket.g_hi <= noise) {
+      return {-bracket.g_lo < bracket.g_hi ? lo : hi, true};
+    }
     long double next = x - e.value / e.slope;
     if (std::fabs(next - x) <= step_tolerance * std::fabs(x) && next >= lo && next <= hi) {
       return {next, true};  // within rounding of the root: further steps only follow the noise in g
@@ -115,6 +121,11 @@ Root solve_increasing(const Function& g, long double x0, Bracket bracket, long d
   return {x, true};
 }
 
+// The rounding of ln P - ln q near its zero: a few ulps of ln q (and of the tails' ln P beside it).
+long double rounding_of_difference(long double log_q) {
+  return 8 * std::numeric_limits<long double>::epsilon() * std::fmax(1.0L, std::fabs(log_q));
+}
+
 // Whether the increasing function `difference` (ln P - ln q or its negative) has its zero at x within
 // what the problem allows: |difference(x)| within the tails' accuracy, or a change of sign within
 // ±rounding of x (the uncertainty the answer's own rounding leaves). Measured at the neighbours rather
@@ -129,6 +140,31 @@ bool verified(const Function& difference, long double x, long double rounding) {
     return false;
   }
   return at > 0 ? difference(x - rounding) <= tail_tolerance : difference(x + rounding) >= -tail_tolerance;
+}
+
+// The increasing function `value` with slopes that cost no further evaluation once started: a
+// difference quotient over a step of 2^-12 (relative) at the first point, the secant through the last
+// two points after that (superlinear near the root, one evaluation per iteration, and free of the
+// integrals a derivative would need); `fallback(x, value)` gives the slope where neither is positive.
+template <class Value, class Fallback>
+auto with_secant_slopes(const Value& value, const Fallback& fallback) {
+  return [&value, &fallback, first = true, last_x = 0.0L, last_value = 0.0L](long double x) mutable {
+    const long double at_x = value(x);
+    long double slope = 0;
+    if (first) {
+      const long double nearby = x + std::ldexp(std::fmax(1.0L, std::fabs(x)), -12);
+      slope = (value(nearby) - at_x) / (nearby - x);
+    } else if (x != last_x) {
+      slope = (at_x - last_value) / (x - last_x);
+    }
+    if (!(slope > 0 && std::isfinite(slope))) {
+      slope = fallback(x, at_x);
+    }
+    first = false;
+    last_x = x;
+    last_value = at_x;
+    return Evaluation{at_x, slope};
+  };
 }
 
 // Normal quantile Φ⁻¹(q) for 0 < q <= 1/2 from ln q, A&S 26.2.23 (absolute error below 4.5e-4).
@@ -195,46 +231,30 @@ bool valid_shape(long double df, long double delta) {
   const long double z_lower = use_upper ? -rough_normal_quantile(log_q) : rough_normal_quantile(log_q);
   const long double t0 = detail::is_normal_limit(df) ? delta + z_lower : approximate_quantile(z_lower, df, delta);
   const long double w0 = (t0 > 0) == (at_zero < 0) && t0 != 0 ? std::asinh(t0) : (at_zero < 0 ? 1 : -1);
-  // The slope is the secant's through the last two points, where that is positive: superlinear near
-  // the root, and one tail per iteration instead of a tail and a density. At the first point it is a
-  // difference quotient over a step of 2^-12 (relative), a few digits being enough; the density
-  // where neither is positive.
-  bool first = true;
-  long double last_w = 0;
-  long double last_value = 0;
-  const auto g = [&](long double w) -> Evaluation {
-    const long double value = log_tail_difference(w);
-    long double slope = 0;
-    if (first) {
-      const long double nearby = w + std::ldexp(std::fmax(1.0L, std::fabs(w)), -12);
-      slope = (log_tail_difference(nearby) - value) / (nearby - w);
-    } else if (w != last_w) {
-      slope = (value - last_value) / (w - last_w);
-    }
-    if (!(slope > 0 && std::isfinite(slope))) {
-      const long double t = std::sinh(w);
-      const long double log_p = use_upper ? log_q - value : value + log_q;
-      slope = std::exp(log_density_for_slope(t, df, delta) - log_p) * std::cosh(w);
-    }
-    first = false;
-    last_w = w;
-    last_value = value;
-    return {value, slope};
+  // Where neither secant nor difference quotient is positive, the slope d ln P/dw = ±f(t) cosh w / P.
+  const auto density_slope = [&](long double w, long double value) {
+    const long double log_p = use_upper ? log_q - value : value + log_q;
+    return std::exp(log_density_for_slope(std::sinh(w), df, delta) - log_p) * std::cosh(w);
   };
-  const Root root = solve_increasing(g, w0, bracket, 1);
-  if (!root.reached) {
-    return {root.x > 0 ? infinity : -infinity, Status::ok};
-  }
+  auto g = with_secant_slopes(log_tail_difference, density_slope);
+  const Root root = solve_increasing(g, w0, bracket, 1, rounding_of_difference(log_q));
   // The check: the tail at the answer t matches p within the tails' accuracy, or crosses it within the
   // rounding of t.
   const long double t = std::sinh(root.x);
   const auto difference_at_t = [&](long double at) { return log_tail_difference(std::asinh(at)); };
-  if (verified(difference_at_t, t, answer_rounding * std::fabs(t))) {
+  if (root.reached && verified(difference_at_t, t, answer_rounding * std::fabs(t))) {
     return {t, Status::ok};
   }
-  // No point found: the answer may still lie beyond the long double range on the answer's side.
+  // No point found within the range. Where the tail at the range's end on the answer's side matches p
+  // within the tails' accuracy, that end is an answer: so it is for df far below 1, whose tails are
+  // flat to within the rounding of p over most of the long double range (a p computed at t = -60
+  // rounds to the tail at every t out to the range's end). Where it is still short of p, the answer
+  // lies beyond the range.
   const long double limit = at_zero < 0 ? largest_asinh : -largest_asinh;
   const long double at_limit = log_tail_difference(limit);
+  if (std::fabs(at_limit) <= tail_tolerance) {
+    return {std::sinh(limit), Status::ok};
+  }
   if (at_zero < 0 ? at_limit < 0 : at_limit > 0) {
     return {at_zero < 0 ? infinity : -infinity, Status::ok};
   }
@@ -256,8 +276,9 @@ bool valid_shape(long double df, long double delta) {
   const long double q = small ? p : 1 - p;
   const long double log_q = std::log(q);
   const long double z = small ? rough_normal_quantile(log_q) : -rough_normal_quantile(log_q);
-  long double delta0 = t - z;
-  if (!detail::is_normal_limit(df)) {
+  // As df → 0, S → 0 in probability and P(T <= t) → Φ(-δ) whatever t: the start for df below 1.
+  long double delta0 = df < 1 ? -z : t - z;
+  if (df >= 1 && !detail::is_normal_limit(df)) {
     delta0 = t * (1 - 1 / (4 * df)) - z * std::sqrt(1 + t * t / (2 * df));
   }
   delta0 = std::isfinite(delta0) ? delta0 : std::copysign(max_noncentrality, delta0);
@@ -268,16 +289,18 @@ bool valid_shape(long double df, long double delta) {
     }
     return log_upper_tail(t, df, delta).value - log_q;
   };
-  const auto g = [&](long double delta) -> Evaluation {
+  // Where neither secant nor difference quotient is positive, the slope d ln P/dδ = ∓E φ(t S - δ) / P.
+  const auto normal_mean_slope = [&](long double delta, long double value) {
     const detail::Sum2 normal = detail::log_normal_density(t - delta, 0);
     const long double log_slope = detail::is_normal_limit(df)
                                       ? normal.head + normal.tail
                                       : detail::normal_density_mean(0, t, df, delta, detail::slope_agreement).log();
-    const long double value = log_tail_difference(delta);
     const long double log_p = small ? log_q - value : value + log_q;
-    return {value, std::exp(log_slope - log_p)};
+    return std::exp(log_slope - log_p);
   };
-  const Root root = solve_increasing(g, delta0, Bracket{-max_noncentrality, max_noncentrality}, 1);
+  auto g = with_secant_slopes(log_tail_difference, normal_mean_slope);
+  const Root root =
+      solve_increasing(g, delta0, Bracket{-max_noncentrality, max_noncentrality}, 1, rounding_of_difference(log_q));
   if (!root.reached) {
     return {not_a_number, Status::not_reachable};
   }

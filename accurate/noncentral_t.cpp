@@ -23,7 +23,6 @@ namespace {
 
 constexpr long double infinity = std::numeric_limits<long double>::infinity();
 constexpr long double not_a_number = std::numeric_limits<long double>::quiet_NaN();
-constexpr long double log_half = -0.693147180559945309417232121458176568L;
 
 constexpr Result invalid{not_a_number, Status::invalid_argument};
 
@@ -82,7 +81,7 @@ detail::ScaledValue tail(bool upper, long double t, long double df, long double 
     return invalid;
   }
   const long double log_p = tail(upper, t, df, delta).log();
-  if (log_p > log_half) {
+  if (log_p > -detail::log_two) {  // the tail exceeds 1/2
     return {std::log1p(-tail(!upper, t, df, delta).value()), Status::ok};
   }
   return {log_p, Status::ok};

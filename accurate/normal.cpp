@@ -9,7 +9,6 @@ namespace nct::accurate::detail {
 namespace {
 
 constexpr long double sqrt_half = 0.707106781186547524400844362104849039L;
-constexpr long double sqrt_two_pi = 2.50662827463100050241576528481104525L;
 constexpr long double split_factor = 4294967297.0L;  // 2^32 + 1
 constexpr long double continued_fraction_from = -8;
 

@@ -5,6 +5,7 @@
 namespace nct::accurate::detail {
 
 inline constexpr long double log_two = 0.693147180559945309417232121458176568L;              // ln 2
+inline constexpr long double sqrt_two_pi = 2.50662827463100050241576528481104525L;           // √(2π)
 inline constexpr long double log_sqrt_two_pi = 0.918938533204672741780329736405617640L;      // ln √(2π)
 inline constexpr long double inverse_sqrt_two_pi = 0.398942280401432677939946059934381868L;  // 1/√(2π)
 

@@ -121,6 +121,19 @@ struct Map {
 template <class Integrand, std::size_t piece_count>
 long double integrate(const Integrand& integrand, const Sum2& top, const std::array<Map, piece_count>& pieces,
                       long double unit, long double agreement = full_agreement) {
+  // Laplace's method (de Bruijn, "Asymptotic Methods in Analysis", 1958, ch. 4), ∫ exp(L - M) ≈ √(2π) σ,
+  // where the nodes cannot do better:
+  //  - a peak (pieces[0] starts at it) narrower than 2^-59 of its position, that is within 16 ulps:
+  //    its nodes would round onto a few long doubles on either side of the maximum, where L falls by
+  //    (ulp/σ)²/2 or more, or rises above `top`, itself the rounded maximum (df above about 1e38
+  //    with |ln S| at the peak of order 1);
+  //  - a maximum M beyond 2^72 in magnitude: L's own rounding (ulps of M, 2^9 or more) then exceeds
+  //    the approximation's error in ln ∫ (of order 1), and the value underflows.
+  constexpr long double peak_resolution = 1.73472347597680709441e-18L;  // 2^-59
+  constexpr long double largest_resolved_log = 4.722366482869645213696e21L;  // 2^72
+  if (unit <= std::fabs(pieces[0].anchor) * peak_resolution || std::fabs(top.head) >= largest_resolved_log) {
+    return sqrt_two_pi * unit;
+  }
   const long double negligible = 1.0e-23L * unit;
   const auto term = [&](const Map& map, long double y, long double e) {
     const MappedPoint p = map.at(y, e);

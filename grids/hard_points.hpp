@@ -53,6 +53,12 @@ inline std::vector<HardPoint> hard_points() {
       {"delta_at_df_1e_2227", noncentrality, -3, 1e-2227L, 1e-4277L},
       {"delta_at_df_1e_2227_positive_t", noncentrality, 1, 1e-2227L, 1e-4277L},
       {"quantile_far_tail_df_1e_100", lower_tail_quantile, 1e-4000L, 1e-100L, 3},
+      // p = lower_tail(-60, ...): the tail is flat to within p's rounding out to the range's end
+      {"quantile_on_the_plateau_at_df_1e_2466", lower_tail_quantile, 0.00134989803163009452616L,
+       1.83360386755484716562e-2466L, 3},
+      // delta near 0 at df 1e-11: the tail's rounding once led to 30 bisections and a refusal
+      {"delta_near_zero_at_df_1e_11", noncentrality, -0.0714785032667425275309L, 1.11752593997692918479e-11L,
+       0.49999999994488206274L},
       {"log_tail_at_df_1e_1030", log_lower_tail, 2.004e-519L, 4.977e-1030L, 9.816L},
       {"log_tail_at_df_1e_2227", log_lower_tail, 1, 1e-2227L, 0},
   };

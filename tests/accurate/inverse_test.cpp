@@ -121,6 +121,27 @@ TEST(AccurateInverse, KnownAnswersAtHardPoints) {
   EXPECT_NE(nct::accurate::noncentrality(std::ldexp(1.0L, 9966), 10, 0.5L).status, Status::ok);
 }
 
+// df far below 1, where the tails are flat over most of the long double range: an answer exists and is
+// given, not refused or called infinite. The quantile of p = P(T <= -60): the tail matches p out to the
+// range's end (once -infinity, with Status::ok). The delta near 0 at df 1e-11, where ln P is known to
+// its rounding only (once refused after 30 bisections on that rounding).
+TEST(AccurateInverse, AnswersWhereTheTailsAreFlat) {
+  const long double df = 1.83360386755484716562e-2466L;
+  const long double p = nct::accurate::lower_tail(-60, df, 3).value;
+  const Result t = nct::accurate::lower_tail_quantile(p, df, 3);
+  ASSERT_EQ(t.status, Status::ok);
+  EXPECT_TRUE(std::isfinite(t.value)) << static_cast<double>(t.value);
+  EXPECT_LE(relative_error(nct::accurate::lower_tail(t.value, df, 3).value, p), 1.0e-15L);
+
+  const long double t_near = -0.0714785032667425275309L;
+  const long double df_near = 1.11752593997692918479e-11L;
+  const long double p_near = 0.49999999994488206274L;
+  const Result delta = nct::accurate::noncentrality(t_near, df_near, p_near);
+  ASSERT_EQ(delta.status, Status::ok);
+  EXPECT_LE(relative_error(nct::accurate::lower_tail(t_near, df_near, delta.value).value, p_near),
+            4 * std::numeric_limits<long double>::epsilon());
+}
+
 TEST(AccurateInverse, CentralClosedForms) {
   // df = 1: t = tan(π (p - 1/2)); df = 2: t = (2p - 1) √(2 / (4 p (1 - p)))
   for (const long double p : {1e-6L, 0.1L, 0.5L, 0.8L}) {

@@ -232,6 +232,46 @@ TEST(AccurateTails, HugeDfIsTheNormalLimit) {
   }
 }
 
+// df far above 1e38 with |t| beyond √df (or t² far above df's reach): the tails and the density
+// underflow, and their logarithms, of order df ln(t²/df) (or t²/2), are set by the integrand's peak,
+// narrower there than the spacing of long doubles. The integrals once overflowed or returned +infinity
+// and took 10 to 40 ms. References (mpmath): Laplace's method over ln S at 3,500 digits, and the central
+// t's ln f in closed form with ln P = ln f + ln(|t|/df) for the power-law tail (agreeing to 1e-21; δ
+// moves these logs by less than an ulp); the normal limit ln φ(t - δ) for df = 1e1000.
+struct LogAnchor {
+  std::string name;
+  long double t, df, delta;
+  long double log_far_tail;  // of the tail beyond t, the lower one for t < 0
+  long double log_density;
+};
+
+class HugeDfTest : public testing::TestWithParam<LogAnchor> {};
+
+TEST_P(HugeDfTest, LogsOfUnderflowingValuesWithinAnUlp) {
+  const LogAnchor& a = GetParam();
+  constexpr long double tolerance = 2 * std::numeric_limits<long double>::epsilon();
+  const Result log_tail = a.t < 0 ? nct::accurate::log_lower_tail(a.t, a.df, a.delta)
+                                  : nct::accurate::log_upper_tail(a.t, a.df, a.delta);
+  if (!std::isnan(a.log_far_tail)) {
+    EXPECT_LE(relative_error(ok_value(log_tail), a.log_far_tail), tolerance);
+  }
+  EXPECT_LE(relative_error(ok_value(nct::accurate::log_density(a.t, a.df, a.delta)), a.log_density), tolerance);
+  EXPECT_EQ(ok_value(nct::accurate::density(a.t, a.df, a.delta)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Laplace, HugeDfTest,
+    testing::Values(LogAnchor{"t_1e2500_df_8_1e3423", decimal("1e2500"), decimal("8.1e3423"), 0.01L,
+                              decimal("-1.469779355173922318463e3427"), decimal("-1.469779355173922318463e3427")},
+                    LogAnchor{"t_minus_1e2500_df_8_1e3423", decimal("-1e2500"), decimal("8.1e3423"), 0.01L,
+                              decimal("-1.469779355173922318463e3427"), decimal("-1.469779355173922318463e3427")},
+                    LogAnchor{"t_minus_9e4336_df_4_7e752", decimal("-8.97355004602779290795e4336"),
+                              decimal("4.68526491001208996498e752"), 0.448105906410456885156L,
+                              decimal("-4.272801848386102995664e756"), decimal("-4.272801848386102995664e756")},
+                    LogAnchor{"t_1e300_df_1e1000", 1e300L, decimal("1e1000"), 2.556L,
+                              std::numeric_limits<long double>::quiet_NaN(), decimal("-5.00000000000000000009e599")}),
+    [](const testing::TestParamInfo<LogAnchor>& info) { return info.param.name; });
+
 TEST(AccurateTails, InfiniteTAndZeroT) {
   EXPECT_EQ(ok_value(nct::accurate::lower_tail(std::numeric_limits<long double>::infinity(), 3, 1)), 1);
   EXPECT_EQ(ok_value(nct::accurate::upper_tail(std::numeric_limits<long double>::infinity(), 3, 1)), 0);
