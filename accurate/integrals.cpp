@@ -122,15 +122,18 @@ ScaledValue normal_cdf_mean(long double u, long double v, long double df) {
     const long double z = us - v;
     const long double hazard = log_normal_cdf(z, 0, true).hazard;
     const long double pull = hazard == 0 ? 0 : us * hazard;
-    const long double bend = hazard == 0 ? 0 : pull * (1 - us * (hazard + z));
+    // λ + z → -1/z as z → -∞ (λ = z + 1/(z + 2/(z + ...)) in Laplace's continued fraction): formed
+    // as that where the difference of λ and -z would be lost to rounding (and us (λ + z) overflow)
+    const long double hazard_excess = z < -4294967296.0L ? -1 / z : hazard + z;
+    const long double bend = hazard == 0 ? 0 : pull * (1 - us * hazard_excess);
     const long double spread = 2 * chi.a * p.minus_one * (p.value + 1);
     return {pull - spread, bend - 4 * chi.a * p.value * p.value};
   };
-  // Where Φ's argument is far below 0 at the peak of the Gaussian approximation ln Φ(z) ≈ -z²/2, the
+  // Where Φ's argument is below 0 at the peak of the Gaussian approximation ln Φ(z) ≈ -z²/2, the
   // maximum lies near that peak, possibly far from the chi density's own (x = 0): for |u| beyond about
   // 1e2466 the derivatives at x = 0 overflow, and a search from there would not reach it.
   const GaussianPeak gaussian = gaussian_peak(u, v, chi.a, 0);
-  const long double start = gaussian.scaled_s - v < -1 ? gaussian.x : 0;
+  const long double start = gaussian.scaled_s - v < 0 ? gaussian.x : 0;
   const long double initial_step = std::fmin(1.0L, 1 / std::sqrt(4 * chi.a));
   const long double x_max = find_maximum(derivatives, start, initial_step);
   const long double sigma = curvature_scale(derivatives(x_max).second);

@@ -1,8 +1,8 @@
 // Quantiles and noncentrality: safeguarded Newton iteration on the logarithm of the smaller tail.
 //
-// Quantile: t with P(T <= t) = p (or P(T > t) = p), solved in w = asinh t, where ln P is nearly linear
-// in both the power-law tails of small df and, after a few steps, the normal-like tails of large df;
-// the slope is d ln P/dw = ±f(t) cosh w / P. Noncentrality: δ with P(T <= t; df, δ) = p, solved in δ
+// Quantile: t with P(T <= t) = p (or P(T > t) = p), on the side of 0 that the tail at 0, Φ(∓δ), shows,
+// solved in x = ln |t|, where ln P is nearly linear at every scale (see quantile()); the slope is
+// d ln P/dx = f(t) |t| / P. Noncentrality: δ with P(T <= t; df, δ) = p, solved in δ
 // with d P/dδ = -E φ(t S - δ). Both start from the normal approximation of Abramowitz & Stegun
 // 26.7.10, P(T <= t) ≈ Φ((t (1 - 1/(4 df)) - δ) / √(1 + t²/(2 df))), with the normal quantile of
 // A&S 26.2.23 (within 4.5e-4) (the noncentrality for df below 1 from the limit Φ(-δ)), then keep a
@@ -23,7 +23,10 @@ namespace {
 
 constexpr long double infinity = std::numeric_limits<long double>::infinity();
 constexpr long double not_a_number = std::numeric_limits<long double>::quiet_NaN();
-constexpr long double largest_asinh = 11357.2165534747L;  // asinh of the largest long double (11357.21655347470389...), rounded down
+// ln |t| of the quantiles' search: from the smallest normal long double's (-11355.14) up to the largest's
+// (11356.52340629414394...), rounded inwards.
+constexpr long double smallest_log = -11355;
+constexpr long double largest_log = 11356.5234062941439L;
 constexpr long double step_tolerance = 1.3877787807814456755e-17L;  // 2^-56
 constexpr int max_iterations = 60;
 // The relative accuracy an answer's tail must reach (in ln P) at the answer or at a neighbour within its
@@ -54,9 +57,9 @@ struct Root {
 };
 
 // The zero of an increasing function g within `bracket` (whose ends are the search's limits), from x0.
-// `noise` is the size of g's own rounding: once g is within it at both ends of a bracket, further
-// steps would only follow that rounding (where the answer is close to 0 on its own scale, many
-// bisections), and the end nearer the zero is taken. The answer is not checked here: the callers
+// `noise` is the size of g's own rounding: a point where g is within it is taken, and so is the end
+// nearer the zero of a bracket with g within it at both ends; further steps would only follow that
+// rounding (where the answer is close to 0 on its own scale, many bisections). The answer is not checked here: the callers
 // evaluate g there against their accuracy.
 template <class Function>
 Root solve_increasing(Function&& g, long double x0, Bracket bracket, long double search_step, long double noise) {
@@ -65,6 +68,13 @@ Root solve_increasing(Function&& g, long double x0, Bracket bracket, long double
   long double& lo = bracket.lo;
   long double& hi = bracket.hi;
   long double x = std::fmin(std::fmax(x0, low_limit), high_limit);
+  // The last two steps' lengths, for the test that a bracketed Newton step converges.
+  long double last_step = infinity;
+  long double step_before_last = infinity;
+  // Whether x is a secant point, and which ends the last two secant points replaced (hi: true).
+  bool at_secant_point = false;
+  int secant_points_in_a_row = 0;
+  bool last_secant_replaced_hi = false;
   for (int iteration = 0; iteration < max_iterations; ++iteration) {
     const Evaluation e = g(x);
     if (e.value == 0) {
@@ -85,6 +95,9 @@ Root solve_increasing(Function&& g, long double x0, Bracket bracket, long double
         return {x, false};
       }
     }
+    if (std::fabs(e.value) <= noise) {
+      return {x, true};
+    }
     const bool bracketed = bracket.lo_known && bracket.hi_known;
     if (bracketed && -bracket.g_lo <= noise && bracket.g_hi <= noise) {
       return {-bracket.g_lo < bracket.g_hi ? lo : hi, true};
@@ -93,14 +106,33 @@ Root solve_increasing(Function&& g, long double x0, Bracket bracket, long double
     if (std::fabs(next - x) <= step_tolerance * std::fabs(x) && next >= lo && next <= hi) {
       return {next, true};  // within rounding of the root: further steps only follow the noise in g
     }
-    const bool newton_inside = e.slope > 0 && std::isfinite(next) && next > lo && next < hi;
+    // Inside a bracket Newton's step must also be at most half the step before last (Press et al.,
+    // "Numerical Recipes", 3rd ed., 2007, §9.4, rtsafe): otherwise it may swing between a bracket's
+    // sides without closing in where g bends strongly (a tail that rises steeply from its value at
+    // t = 0), and bisection takes over.
+    const bool newton_inside = e.slope > 0 && std::isfinite(next) && next > lo && next < hi &&
+                               !(bracketed && 2 * std::fabs(next - x) > step_before_last);
+    // regula falsi on a strongly curved g replaces the same end again and again, creeping towards
+    // the root from one side: a bisection follows two secant points on the same side (the Illinois
+    // remedy's aim by simpler means: Dowell & Jarratt 1971, BIT 11)
+    bool secant_stalls = false;
+    if (at_secant_point) {
+      secant_stalls = secant_points_in_a_row > 0 && last_secant_replaced_hi == (e.value > 0);
+      secant_points_in_a_row = secant_stalls ? 0 : secant_points_in_a_row + 1;
+      last_secant_replaced_hi = e.value > 0;
+    } else {
+      secant_points_in_a_row = 0;
+    }
+    at_secant_point = false;
     if (!newton_inside) {
       if (bracketed) {
-        // a Newton step that leaves the bracket (often by rounding, next to the root): secant, else
-        // bisection
+        // a Newton step that leaves the bracket (often by rounding, next to the root): the secant
+        // through the bracket's ends, else (or where it stalls) bisection
         next = lo - bracket.g_lo * ((hi - lo) / (bracket.g_hi - bracket.g_lo));
-        if (!(next > lo && next < hi)) {
+        if (secant_stalls || !(next > lo && next < hi)) {
           next = 0.5L * (lo + hi);
+        } else {
+          at_secant_point = true;
         }
       } else {
         next = e.value < 0 ? std::fmin(x + search_step, high_limit) : std::fmax(x - search_step, low_limit);
@@ -111,6 +143,8 @@ Root solve_increasing(Function&& g, long double x0, Bracket bracket, long double
       next = next > x ? x + search_step : x - search_step;
       search_step *= 4;
     }
+    step_before_last = last_step;
+    last_step = std::fabs(next - x);
     if (std::fabs(next - x) <= step_tolerance * std::fabs(next) ||
         std::fabs(next - x) <= std::numeric_limits<long double>::min() ||
         (bracketed && hi - lo <= step_tolerance * std::fabs(next))) {
@@ -213,50 +247,68 @@ bool valid_shape(long double df, long double delta) {
   const bool use_upper = upper == small;
   const long double q = small ? p : 1 - p;
   const long double log_q = std::log(q);
-  const auto log_tail_difference = [&](long double w) {
-    const long double t = std::sinh(w);
+  // ln P - ln q as an increasing function of t.
+  const auto difference_at_t = [&](long double t) {
     const long double log_p = (use_upper ? log_upper_tail(t, df, delta) : log_lower_tail(t, df, delta)).value;
     return use_upper ? log_q - log_p : log_p - log_q;
   };
-  // The tail at t = 0 is Φ(∓δ), known exactly whatever df: it fixes the answer's sign. (For df far
+  // The tail at t = 0 is Φ(∓δ), known exactly whatever df: it fixes the answer's side. (For df far
   // below 1 the tails are flat over most of the long double range, and a search from a rough start
   // could otherwise settle anywhere on that plateau.)
-  const long double at_zero = log_tail_difference(0);
+  const long double at_zero = difference_at_t(0);
   if (at_zero == 0) {
     return {0, Status::ok};
   }
-  Bracket bracket{at_zero < 0 ? 0 : -largest_asinh, at_zero < 0 ? largest_asinh : 0};
-  (at_zero < 0 ? bracket.g_lo : bracket.g_hi) = at_zero;
-  (at_zero < 0 ? bracket.lo_known : bracket.hi_known) = true;
+  const long double side = at_zero < 0 ? 1 : -1;
+  // Solved in x = ln |t| on that side, where ln P is nearly linear at every scale of the answer: in the
+  // power-law tails (|t|^-df), and below |t| ~ |δ| where the tail is set by the chi variable's far
+  // tail (a power of t, or for df below 1 a multiple of ln |t|, down to the smallest t); the
+  // normal-like tails of large df after a few steps.
+  const auto g_of_x = [&](long double x) { return side * difference_at_t(side * std::exp(x)); };
   const long double z_lower = use_upper ? -rough_normal_quantile(log_q) : rough_normal_quantile(log_q);
   const long double t0 = detail::is_normal_limit(df) ? delta + z_lower : approximate_quantile(z_lower, df, delta);
-  const long double w0 = (t0 > 0) == (at_zero < 0) && t0 != 0 ? std::asinh(t0) : (at_zero < 0 ? 1 : -1);
-  // Where neither secant nor difference quotient is positive, the slope d ln P/dw = ±f(t) cosh w / P.
-  const auto density_slope = [&](long double w, long double value) {
-    const long double log_p = use_upper ? log_q - value : value + log_q;
-    return std::exp(log_density_for_slope(std::sinh(w), df, delta) - log_p) * std::cosh(w);
+  const long double x0 = t0 * side > 0 && std::isfinite(t0) ? std::log(std::fabs(t0)) : 0;
+  // Where neither secant nor difference quotient is positive, the slope d ln P/dx = f(t) |t| / P.
+  const auto density_slope = [&](long double x, long double value) {
+    const long double t = side * std::exp(x);
+    const long double log_p = use_upper ? log_q - side * value : side * value + log_q;
+    return std::exp(log_density_for_slope(t, df, delta) - log_p) * std::fabs(t);
   };
-  auto g = with_secant_slopes(log_tail_difference, density_slope);
-  const Root root = solve_increasing(g, w0, bracket, 1, rounding_of_difference(log_q));
+  auto secant_g = with_secant_slopes(g_of_x, density_slope);
+  // Towards t = 0 (g > 0) the step is Newton's for h = ln(1 + g/a), a = |g(-∞)| = |at_zero|, whose
+  // zero is g's: near 0 the tail's excess over its value at 0, g + a, follows a power of |t| (t itself
+  // for moderate df), so that h is linear in x there, while Newton's step in x would only shrink |t|
+  // by a constant factor per step on the way to an answer far below (for p within its rounding of the
+  // tail at 0, say). Where a is large against g, h's step is g's. Away from 0, Newton's step in x.
+  const long double at_minus_infinity = std::fabs(at_zero);
+  const auto g = [&secant_g, at_minus_infinity](long double x) {
+    Evaluation e = secant_g(x);
+    if (e.value > 0 && e.slope > 0) {
+      const long double excess = e.value + at_minus_infinity;
+      e.slope = e.value * e.slope / (excess * std::log1p(e.value / at_minus_infinity));
+    }
+    return e;
+  };
+  const Root root = solve_increasing(g, x0, Bracket{smallest_log, largest_log}, 1, rounding_of_difference(log_q));
   // The check: the tail at the answer t matches p within the tails' accuracy, or crosses it within the
   // rounding of t.
-  const long double t = std::sinh(root.x);
-  const auto difference_at_t = [&](long double at) { return log_tail_difference(std::asinh(at)); };
+  const long double t = side * std::exp(root.x);
   if (root.reached && verified(difference_at_t, t, answer_rounding * std::fabs(t))) {
     return {t, Status::ok};
   }
-  // No point found within the range. Where the tail at the range's end on the answer's side matches p
-  // within the tails' accuracy, that end is an answer: so it is for df far below 1, whose tails are
+  // No point found within the range. Where the tail at the range's end that the search reached matches
+  // p within the tails' accuracy, that end is an answer: so it is for df far below 1, whose tails are
   // flat to within the rounding of p over most of the long double range (a p computed at t = -60
-  // rounds to the tail at every t out to the range's end). Where it is still short of p, the answer
-  // lies beyond the range.
-  const long double limit = at_zero < 0 ? largest_asinh : -largest_asinh;
-  const long double at_limit = log_tail_difference(limit);
-  if (std::fabs(at_limit) <= tail_tolerance) {
-    return {std::sinh(limit), Status::ok};
+  // rounds to the tail at every t out to the range's end). Where it is still short of p at the far
+  // end, the answer lies beyond the range.
+  const bool far_end = root.x > 0;
+  const long double end = side * std::exp(far_end ? largest_log : smallest_log);
+  const long double at_end = difference_at_t(end);
+  if (std::fabs(at_end) <= tail_tolerance) {
+    return {end, Status::ok};
   }
-  if (at_zero < 0 ? at_limit < 0 : at_limit > 0) {
-    return {at_zero < 0 ? infinity : -infinity, Status::ok};
+  if (far_end && side * at_end < 0) {
+    return {side * infinity, Status::ok};
   }
   return {not_a_number, Status::no_accurate_answer};
 }

@@ -63,14 +63,17 @@ struct [[nodiscard]] Result {
 [[nodiscard]] Result lower_tail(long double t, long double df, long double delta) noexcept;
 // P(T > t), computed directly (not 1 - lower_tail). Relative error <= 3.4e-16 (median 1.1e-19).
 [[nodiscard]] Result upper_tail(long double t, long double df, long double delta) noexcept;
-// ln P(T <= t), finite also where the tail underflows; -infinity at t = -infinity. Error <= 3.4e-16
-// relative to the tail (absolute in the log).
+// ln P(T <= t), finite also where the tail underflows; -infinity at t = -infinity, and where ln P itself
+// lies below the long double range (only in the normal limit, df >= 2^16278 (1.5e4900), with
+// |t - delta| above 2^8190 (1.1e2465)). Error <= 3.4e-16 relative to the tail (absolute in the log).
 [[nodiscard]] Result log_lower_tail(long double t, long double df, long double delta) noexcept;
-// ln P(T > t), likewise; -infinity at t = +infinity. Error <= 3.4e-16 relative to the tail.
+// ln P(T > t), likewise; -infinity at t = +infinity (and below the range as above). Error <= 3.4e-16
+// relative to the tail.
 [[nodiscard]] Result log_upper_tail(long double t, long double df, long double delta) noexcept;
 // f(t), the density; 0 at t = ±infinity and where it underflows. Relative error <= 3.5e-16.
 [[nodiscard]] Result density(long double t, long double df, long double delta) noexcept;
-// ln f(t), finite also where f underflows; -infinity at t = ±infinity. Error <= 3.5e-16 relative to f
+// ln f(t), finite also where f underflows; -infinity at t = ±infinity (and below the range as for the
+// log tails). Error <= 3.5e-16 relative to f
 // (absolute in the log) plus the log's own rounding.
 [[nodiscard]] Result log_density(long double t, long double df, long double delta) noexcept;
 // t with P(T <= t) = p; ±infinity when the quantile lies beyond the long double range (the tail at

@@ -11,6 +11,9 @@ namespace {
 constexpr long double sqrt_half = 0.707106781186547524400844362104849039L;
 constexpr long double split_factor = 4294967297.0L;  // 2^32 + 1
 constexpr long double continued_fraction_from = -8;
+// |z| up to which z², and so ln Φ(z) ≈ -z²/2, stays within the long double range: 2^8190 (1.1e2465)
+// (as a power of 2: literals beyond the double range stop cppcheck)
+const long double largest_normal_argument = std::ldexp(1.0L, 8190);
 
 constexpr long double eight_over_pi = 2.54647908947032537230214021396022979L;
 constexpr long double sqrt_eight_over_pi = 1.59576912160573071175978423973752747L;
@@ -128,8 +131,8 @@ Sum2 two_sum(long double a, long double b) {
 }
 
 LogNormalCdf log_normal_cdf(long double head, long double tail, bool want_hazard) {
-  if (head < -std::ldexp(1.0L, 6644)) {  // below -1.1e2000
-    // ln Φ < -10^4000: beyond the long double range (hazard ≈ -z)
+  if (head < -largest_normal_argument) {
+    // ln Φ ≈ -z²/2 below -2^16379: beyond the long double range (hazard ≈ -z)
     return {-std::numeric_limits<long double>::infinity(), 0, -head};
   }
   if (head < continued_fraction_from) {
@@ -163,7 +166,7 @@ LogNormalCdf log_normal_cdf(long double head, long double tail, bool want_hazard
 }
 
 ScaledNormalCdf scaled_normal_cdf(long double head, long double tail) {
-  if (head < continued_fraction_from && head >= -std::ldexp(1.0L, 6644)) {
+  if (head < continued_fraction_from && head >= -largest_normal_argument) {
     const long double ratio = mills_ratio_fraction(-head);
     const TwoProduct square = two_product(head, head);
     return {-0.5L * square.high, (tail / ratio - 0.5L * square.low) - log_sqrt_two_pi, ratio};

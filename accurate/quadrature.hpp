@@ -127,11 +127,13 @@ long double integrate(const Integrand& integrand, const Sum2& top, const std::ar
   //    its nodes would round onto a few long doubles on either side of the maximum, where L falls by
   //    (ulp/σ)²/2 or more, or rises above `top`, itself the rounded maximum (df above about 1e38
   //    with |ln S| at the peak of order 1);
-  //  - a maximum M beyond 2^72 in magnitude: L's own rounding (ulps of M, 2^9 or more) then exceeds
-  //    the approximation's error in ln ∫ (of order 1), and the value underflows.
+  //  - a maximum M beyond 2^64 in magnitude: L's own rounding at the nodes (ulps of M, 2 or more)
+  //    then makes the quadrature's terms noise (once overflowing it), while ln ∫ = M + ln(√(2π) σ)
+  //    needs ln ∫'s error (of order 1 at most) only within M's ulps; the value underflows.
   constexpr long double peak_resolution = 1.73472347597680709441e-18L;  // 2^-59
-  constexpr long double largest_resolved_log = 4.722366482869645213696e21L;  // 2^72
-  if (unit <= std::fabs(pieces[0].anchor) * peak_resolution || std::fabs(top.head) >= largest_resolved_log) {
+  constexpr long double largest_resolved_log = 18446744073709551616.0L;  // 2^64
+  if (unit <= std::fabs(pieces[0].anchor) * peak_resolution ||
+      std::fabs(top.head + top.tail) >= largest_resolved_log) {
     return sqrt_two_pi * unit;
   }
   const long double negligible = 1.0e-23L * unit;
@@ -214,6 +216,8 @@ long double find_maximum(const DerivativeFunction& derivatives, long double star
     return x;
   }
   x = 0.5L * (lo + hi);
+  long double last_step = std::numeric_limits<long double>::infinity();
+  long double step_before_last = last_step;
   for (int iteration = 0; iteration < 200; ++iteration) {
     d = derivatives(x);
     if (d.first == 0 || !std::isfinite(d.first)) {
@@ -223,11 +227,16 @@ long double find_maximum(const DerivativeFunction& derivatives, long double star
     const long double newton = x - d.first / d.second;
     // Converged only by a Newton step small against the local width 1/√(-L''). A bisection step is
     // never taken as converged: where ln f_X is nearly linear (e^(df x) for very negative x), L'' is
-    // tiny, the local width huge, and a point far down the slope would pass for the maximum.
-    if (d.second < 0 && newton > std::fmin(lo, hi) && newton < std::fmax(lo, hi)) {
+    // tiny, the local width huge, and a point far down the slope would pass for the maximum. Newton's
+    // step must also be at most half the step before last (Press et al., "Numerical Recipes", 3rd ed.,
+    // §9.4): on an exponential slope (L' ∝ -e^(2x) where ln Φ ≈ -z²/2) it advances by a constant ½.
+    if (d.second < 0 && newton > std::fmin(lo, hi) && newton < std::fmax(lo, hi) &&
+        2 * std::fabs(newton - x) <= step_before_last) {
       if (std::fabs(newton - x) <= 1.0e-6L / std::sqrt(-d.second) || newton == x) {
         return newton;
       }
+      step_before_last = last_step;
+      last_step = std::fabs(newton - x);
       x = newton;
       continue;
     }
@@ -235,6 +244,8 @@ long double find_maximum(const DerivativeFunction& derivatives, long double star
     if (next == x) {
       return next;
     }
+    step_before_last = last_step;
+    last_step = std::fabs(next - x);
     x = next;
   }
   return x;

@@ -1,7 +1,7 @@
 // libFuzzer target over every public function of the accurate library (accurate/noncentral_t.hpp).
 // For a point (t, df, delta) with t finite, df > 0 and |delta| <= max_noncentrality it checks:
 //  - every tail, log and density answers with Status::ok and a finite value (logs finite too: a tail
-//    at a finite t is positive);
+//    at a finite t is positive; in the normal limit a log below the long double range is -infinity);
 //  - lower + upper = 1 within 1e-15 where both are at least 1e-300;
 //  - each log against the log of its tail where the tail is a normal number (1e-15 relative to the
 //    tail, plus the log's own rounding), and below the normal range where the tail underflows;
@@ -84,10 +84,16 @@ void check_tails() {
   const long double f = checked_ok(nct::accurate::density(t, df, delta), "density is ok").value;
   const long double log_f = checked_ok(nct::accurate::log_density(t, df, delta), "log_density is ok").value;
   check(lower >= 0 && lower <= 1 && upper >= 0 && upper <= 1, "tails lie in [0, 1]");
-  check(std::isfinite(log_lower) && std::isfinite(log_upper) && log_lower <= 0 && log_upper <= 0,
-        "logs of tails are finite and not positive");
+  // In the normal limit a log below the long double range is -infinity: -(t - delta)²/2 from
+  // |t| >= 2^8190.
+  const bool log_may_overflow = df >= std::ldexp(1.0L, 16278) && std::fabs(t) >= std::ldexp(1.0L, 8190);
+  const auto finite_log = [&](long double log_value) {
+    return std::isfinite(log_value) || (log_may_overflow && log_value == -std::numeric_limits<long double>::infinity());
+  };
+  check(finite_log(log_lower) && finite_log(log_upper) && log_lower <= 0 && log_upper <= 0,
+        "logs of tails are finite (or below the range in the normal limit) and not positive");
   check(std::isfinite(f) && f >= 0, "the density is finite and not negative");
-  check(std::isfinite(log_f), "ln f is finite");
+  check(finite_log(log_f), "ln f is finite (or below the range in the normal limit)");
   if (lower >= 1e-300L && upper >= 1e-300L) {
     check(std::fabs(lower + upper - 1) <= 1e-15L, "lower + upper = 1");
   }

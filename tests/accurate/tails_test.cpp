@@ -232,12 +232,15 @@ TEST(AccurateTails, HugeDfIsTheNormalLimit) {
   }
 }
 
-// df far above 1e38 with |t| beyond √df (or t² far above df's reach): the tails and the density
-// underflow, and their logarithms, of order df ln(t²/df) (or t²/2), are set by the integrand's peak,
-// narrower there than the spacing of long doubles. The integrals once overflowed or returned +infinity
-// and took 10 to 40 ms. References (mpmath): Laplace's method over ln S at 3,500 digits, and the central
-// t's ln f in closed form with ln P = ln f + ln(|t|/df) for the power-law tail (agreeing to 1e-21; δ
-// moves these logs by less than an ulp); the normal limit ln φ(t - δ) for df = 1e1000.
+// Huge df with |t| beyond √df (or t² far above df's reach): the tails and the density underflow, and
+// their logarithms, of order df ln(t²/df) (or t²/2), beyond 2^64, are set by the integrand's peak
+// (for df above about 1e38 narrower than the spacing of long doubles there). The integrals once
+// overflowed or returned +infinity or NaN and took 10 to 40 ms. References from
+// scripts/huge-df-reference.py: quadratures over ln S (A) and over the normal variable (B), agreeing
+// to 25 digits (df = 4e21; A alone at 800 digits for df = 4.7e752, agreeing with C); for df = 8.1e3423
+// and 7e4893 the central t's closed form (C; δ = 0.01 moves these logs by less than an ulp), which the
+// peak term of A at 3,500 digits meets to 21 digits for 8.1e3423; for df = 1e1000 the normal limit
+// ln φ(t - δ).
 struct LogAnchor {
   std::string name;
   long double t, df, delta;
@@ -268,6 +271,13 @@ INSTANTIATE_TEST_SUITE_P(
                     LogAnchor{"t_minus_9e4336_df_4_7e752", decimal("-8.97355004602779290795e4336"),
                               decimal("4.68526491001208996498e752"), 0.448105906410456885156L,
                               decimal("-4.272801848386102995664e756"), decimal("-4.272801848386102995664e756")},
+                    // just below the normal limit: the peak's derivatives once overflowed (λ + z lost)
+                    LogAnchor{"t_1e2500_df_7e4893", decimal("9.99999999999999999977e2499"),
+                              decimal("6.99282582297586146687e4893"), 0.0100000476837158203138L,
+                              decimal("-8.54634222516969410845711e4895"), decimal("-8.54634222516969410845711e4895")},
+                    LogAnchor{"t_minus_2e2197_df_4e21", decimal("-2.13005000494804363015e2197"),
+                              4.0656937140710646528e21L, 9.75238861286157288077L,
+                              -2.046937396423817851639171e25L, -2.046937396423817851639672e25L},
                     LogAnchor{"t_1e300_df_1e1000", 1e300L, decimal("1e1000"), 2.556L,
                               std::numeric_limits<long double>::quiet_NaN(), decimal("-5.00000000000000000009e599")}),
     [](const testing::TestParamInfo<LogAnchor>& info) { return info.param.name; });
