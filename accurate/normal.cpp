@@ -180,6 +180,9 @@ ScaledNormalCdf scaled_normal_cdf(long double head, long double tail) {
 
 Sum2 log_normal_density(long double head, long double tail) {
   const TwoProduct square = two_product(head, head);
+  if (std::isinf(square.high)) {
+    return {-std::numeric_limits<long double>::infinity(), 0};  // below the long double range
+  }
   return {-0.5L * square.high, -(0.5L * square.low + head * tail + log_sqrt_two_pi)};
 }
 
