@@ -155,20 +155,32 @@ struct BetaAtMode {
   long double log_front;   // ln(x^a (1-x)^b / B(a, b))
 };
 
+// The side the continued fraction is taken on (true: I_x(a, b) itself) and its first denominator.
+struct FractionStart {
+  bool direct;
+  long double first;
+};
+
+FractionStart fraction_start(const BetaPoint& p, long double a, long double b) {
+  const Sum2 t_square{p.t_square, p.t_square_tail};
+  const Sum2 df{p.df, 0};
+  if (p.x < (a + 1) / (a + b + 2)) {
+    return {true, first_denominator(a, b, t_square, df, p.denominator)};
+  }
+  return {false, first_denominator(b, a, df, t_square, p.denominator)};
+}
+
 BetaAtMode beta_at(const BetaPoint& p, long double a, long double b, bool complement, long double remainder_a,
                    long double remainder_b) {
   const long double log_front = log_beta_front(p, a, b, remainder_a, remainder_b);
   const long double front = std::exp(log_front);
-  const Sum2 t_square{p.t_square, p.t_square_tail};
-  const Sum2 df{p.df, 0};
-  if (p.x < (a + 1) / (a + b + 2)) {
-    const long double first = first_denominator(a, b, t_square, df, p.denominator);
-    const long double direct = front / a * beta_fraction(a, b, p.x, first);
-    return {complement ? 1 - direct : direct, front / a, first, log_front};
+  const FractionStart start = fraction_start(p, a, b);
+  if (start.direct) {
+    const long double direct = front / a * beta_fraction(a, b, p.x, start.first);
+    return {complement ? 1 - direct : direct, front / a, start.first, log_front};
   }
-  const long double first = first_denominator(b, a, df, t_square, p.denominator);
-  const long double other = front / b * beta_fraction(b, a, p.y, first);
-  return {complement ? other : 1 - other, front / a, first, log_front};
+  const long double other = front / b * beta_fraction(b, a, p.y, start.first);
+  return {complement ? other : 1 - other, front / a, start.first, log_front};
 }
 
 // ln of e^(-λ) λ^k / Γ(k + 1 + shift) · λ^shift, shift 0 (Poisson) or ½, without large log-gammas,
@@ -381,7 +393,10 @@ std::optional<long double> poisson_mixture_lower_tail(long double u, long double
   const long double remainder_whole = log_gamma_stirling_remainder_at_half(twice_mode + 2);
   const BetaAtMode half =
       beta_at(point, mode + 0.5L, b, complement, log_gamma_stirling_remainder_at_half(twice_mode + 1), remainder_b);
-  const BetaAtMode whole = beta_at(point, mode + 1, b, complement, remainder_whole, remainder_b);
+  // For λ = 0 (δ = 0: the central t) the terms W_j A(j+1) all vanish: their beta function is not
+  // evaluated (its first denominator still screens the point as for any λ).
+  const BetaAtMode whole = lambda == 0 ? BetaAtMode{0, 0, fraction_start(point, mode + 1, b).first, 0}
+                                       : beta_at(point, mode + 1, b, complement, remainder_whole, remainder_b);
   const bool near_switch =
       b >= large_b && (std::fabs(half.first) < min_first_denominator || std::fabs(whole.first) < min_first_denominator);
   if (near_switch || !std::isfinite(half.value) || !std::isfinite(whole.value)) {
