@@ -258,6 +258,7 @@ SeriesForm series_form(long double u, long double v, long double df, const Norma
 // The terms' state at one j: the two Poisson-type weights P_j, W_j and the two beta values
 // A(j+½), A(j+1) with their recurrence steps.
 struct Terms {
+  // cppcheck-suppress unusedStructMember ; read in sum_outward_signed, a template cppcheck does not follow
   long double p, w, a_half, a_whole, d_half, d_whole;
 };
 
