@@ -155,20 +155,32 @@ struct BetaAtMode {
   long double log_front;   // ln(x^a (1-x)^b / B(a, b))
 };
 
+// The side the continued fraction is taken on (true: I_x(a, b) itself) and its first denominator.
+struct FractionStart {
+  bool direct;
+  long double first;
+};
+
+FractionStart fraction_start(const BetaPoint& p, long double a, long double b) {
+  const Sum2 t_square{p.t_square, p.t_square_tail};
+  const Sum2 df{p.df, 0};
+  if (p.x < (a + 1) / (a + b + 2)) {
+    return {true, first_denominator(a, b, t_square, df, p.denominator)};
+  }
+  return {false, first_denominator(b, a, df, t_square, p.denominator)};
+}
+
 BetaAtMode beta_at(const BetaPoint& p, long double a, long double b, bool complement, long double remainder_a,
                    long double remainder_b) {
   const long double log_front = log_beta_front(p, a, b, remainder_a, remainder_b);
   const long double front = std::exp(log_front);
-  const Sum2 t_square{p.t_square, p.t_square_tail};
-  const Sum2 df{p.df, 0};
-  if (p.x < (a + 1) / (a + b + 2)) {
-    const long double first = first_denominator(a, b, t_square, df, p.denominator);
-    const long double direct = front / a * beta_fraction(a, b, p.x, first);
-    return {complement ? 1 - direct : direct, front / a, first, log_front};
+  const FractionStart start = fraction_start(p, a, b);
+  if (start.direct) {
+    const long double direct = front / a * beta_fraction(a, b, p.x, start.first);
+    return {complement ? 1 - direct : direct, front / a, start.first, log_front};
   }
-  const long double first = first_denominator(b, a, df, t_square, p.denominator);
-  const long double other = front / b * beta_fraction(b, a, p.y, first);
-  return {complement ? other : 1 - other, front / a, first, log_front};
+  const long double other = front / b * beta_fraction(b, a, p.y, start.first);
+  return {complement ? other : 1 - other, front / a, start.first, log_front};
 }
 
 // ln of e^(-λ) λ^k / Γ(k + 1 + shift) · λ^shift, shift 0 (Poisson) or ½, without large log-gammas,
@@ -243,6 +255,103 @@ SeriesForm series_form(long double u, long double v, long double df, const Norma
   return difference ? SeriesForm::difference : SeriesForm::complement;
 }
 
+// The terms' state at one j: the two Poisson-type weights P_j, W_j and the two beta values
+// A(j+½), A(j+1) with their recurrence steps.
+struct Terms {
+  // cppcheck-suppress unusedStructMember ; read in sum_outward_signed, a template cppcheck does not follow
+  long double p, w, a_half, a_whole, d_half, d_whole;
+};
+
+struct OutwardSums {
+  long double sum;      // Σ P_j A(j+½) ± W_j A(j+1)
+  long double abs_sum;  // Σ P_j |A(j+½)| + W_j |A(j+1)|
+  int terms;            // how many j were taken (max_series_terms: not converged)
+};
+
+// The series from the mode's terms outward, forward (j = k+1, k+2, ...) then backward (j = k-1, ..., 0),
+// each way until a j's terms fall below negligible of the sum so far. Complement: A(a+1) = A(a) + step(a)
+// (else minus); Negative: the W_j terms enter with the sign -1. The signs are template arguments so that
+// the loops carry no factor ±1: x87 has eight registers, and each value more is stored and loaded again
+// (80-bit memory operands, slow) every step.
+template <bool Complement, bool Negative>
+OutwardSums sum_outward_signed(const Terms& at_mode, long double x, long double b, long double lambda, long double mode) {
+  const auto step_up = [](long double a, long double d) { return Complement ? a + d : a - d; };
+  const auto step_down = [](long double a, long double d) { return Complement ? a - d : a + d; };
+  const auto signed_sum = [](long double half, long double whole) { return Negative ? half - whole : half + whole; };
+  long double sum = signed_sum(at_mode.p * at_mode.a_half, at_mode.w * at_mode.a_whole);
+  long double abs_sum = at_mode.p * at_mode.a_half + at_mode.w * at_mode.a_whole;
+  int terms = 1;
+
+  // forward: j = k+1, k+2, ...
+  long double p = at_mode.p;
+  long double w = at_mode.w;
+  long double a_half = at_mode.a_half;
+  long double a_whole = at_mode.a_whole;
+  long double d_half = at_mode.d_half;
+  long double d_whole = at_mode.d_whole;
+  // (one division a step for the four quotients: the long double division is slow and not pipelined)
+  for (long double j = mode; terms < max_series_terms; j += 1, ++terms) {
+    const long double ah = j + 0.5L;
+    const long double aw = j + 1;
+    // the denominators ah + 1 = j + 1.5, aw + 1 = j + 2, j + 1 and j + 1.5
+    const long double half_whole = (j + 1.5L) * (j + 2);
+    const long double poisson = (j + 1) * (j + 1.5L);
+    const long double inverse = 1 / (half_whole * poisson);
+    const long double inverse_half_whole = poisson * inverse;
+    const long double inverse_poisson = half_whole * inverse;
+    a_half = step_up(a_half, d_half);
+    a_whole = step_up(a_whole, d_whole);
+    d_half *= x * (ah + b) * ((j + 2) * inverse_half_whole);
+    d_whole *= x * (aw + b) * ((j + 1.5L) * inverse_half_whole);
+    p *= lambda * ((j + 1.5L) * inverse_poisson);
+    w *= lambda * ((j + 1) * inverse_poisson);
+    const long double contribution = p * std::fabs(a_half) + w * std::fabs(a_whole);
+    sum += signed_sum(p * a_half, w * a_whole);
+    abs_sum += contribution;
+    if (contribution <= negligible * abs_sum) {
+      break;
+    }
+  }
+  // backward: j = k-1, ..., 0
+  p = at_mode.p;
+  w = at_mode.w;
+  a_half = at_mode.a_half;
+  a_whole = at_mode.a_whole;
+  d_half = at_mode.d_half;
+  d_whole = at_mode.d_whole;
+  const long double inverse_lambda = mode >= 1 ? 1 / lambda : 0;
+  for (long double j = mode; j >= 1 && terms < max_series_terms; j -= 1, ++terms) {
+    const long double ah = j + 0.5L;
+    const long double aw = j + 1;
+    const long double half_denominator = x * (ah + b - 1);
+    const long double whole_denominator = x * (aw + b - 1);
+    const long double inverse = 1 / (half_denominator * whole_denominator);
+    d_half *= ah * (whole_denominator * inverse);  // step(a-1)
+    d_whole *= aw * (half_denominator * inverse);
+    a_half = step_down(a_half, d_half);
+    a_whole = step_down(a_whole, d_whole);
+    p *= j * inverse_lambda;
+    w *= (j + 0.5L) * inverse_lambda;
+    const long double contribution = p * std::fabs(a_half) + w * std::fabs(a_whole);
+    sum += signed_sum(p * a_half, w * a_whole);
+    abs_sum += contribution;
+    if (contribution <= negligible * abs_sum) {
+      break;
+    }
+  }
+  return {sum, abs_sum, terms};
+}
+
+OutwardSums sum_outward(const Terms& at_mode, long double x, long double b, long double lambda, long double mode,
+                        bool complement, bool negative) {
+  if (complement) {
+    return negative ? sum_outward_signed<true, true>(at_mode, x, b, lambda, mode)
+                    : sum_outward_signed<true, false>(at_mode, x, b, lambda, mode);
+  }
+  return negative ? sum_outward_signed<false, true>(at_mode, x, b, lambda, mode)
+                  : sum_outward_signed<false, false>(at_mode, x, b, lambda, mode);
+}
+
 }  // namespace
 
 bool poisson_mixture_likely_declines(long double u, long double v, long double df) {
@@ -280,11 +389,15 @@ std::optional<long double> poisson_mixture_lower_tail(long double u, long double
   // the terms at the mode: P_k A(k+½) and W_k A(k+1), A = I_x or its complement; Stirling's
   // remainders shared between the beta functions and the weights
   const long double remainder_b = log_gamma_stirling_remainder(b);
-  const long twice_mode = 2 * static_cast<long>(mode);
+  // (mode is whole: lrint converts it without switching the x87 rounding control, as truncation does)
+  const long twice_mode = 2 * std::lrint(mode);
   const long double remainder_whole = log_gamma_stirling_remainder_at_half(twice_mode + 2);
   const BetaAtMode half =
       beta_at(point, mode + 0.5L, b, complement, log_gamma_stirling_remainder_at_half(twice_mode + 1), remainder_b);
-  const BetaAtMode whole = beta_at(point, mode + 1, b, complement, remainder_whole, remainder_b);
+  // For λ = 0 (δ = 0: the central t) the terms W_j A(j+1) all vanish: their beta function is not
+  // evaluated (its first denominator still screens the point as for any λ).
+  const BetaAtMode whole = lambda == 0 ? BetaAtMode{0, 0, fraction_start(point, mode + 1, b).first, 0}
+                                       : beta_at(point, mode + 1, b, complement, remainder_whole, remainder_b);
   const bool near_switch =
       b >= large_b && (std::fabs(half.first) < min_first_denominator || std::fabs(whole.first) < min_first_denominator);
   if (near_switch || !std::isfinite(half.value) || !std::isfinite(whole.value)) {
@@ -295,65 +408,12 @@ std::optional<long double> poisson_mixture_lower_tail(long double u, long double
   const long double poisson_mode = std::exp(log_poisson_mode);
   const long double remainder_odd = log_gamma_stirling_remainder_at_half(twice_mode + 3);
   const long double odd_mode = lambda == 0 ? 0 : std::exp(log_weight(lambda, log_lambda, mode, 0.5L, remainder_odd));
-  const long double step_sign = complement ? 1 : -1;  // A(a+1) = A(a) + step_sign · step(a)
-
-  // The terms' state at one j: the two Poisson-type weights and the two beta values with their steps.
-  struct Terms {
-    long double p, w, a_half, a_whole, d_half, d_whole;
-  };
-  const Terms at_mode{poisson_mode, odd_mode, half.value, whole.value, half.step, whole.step};
-  long double sum = poisson_mode * half.value + sign * odd_mode * whole.value;
-  long double abs_sum = poisson_mode * half.value + odd_mode * whole.value;
-  // Adds the terms at one j; true once they are negligible.
-  const auto add = [&](const Terms& q) {
-    const long double contribution = q.p * std::fabs(q.a_half) + q.w * std::fabs(q.a_whole);
-    sum += q.p * q.a_half + sign * q.w * q.a_whole;
-    abs_sum += contribution;
-    return contribution <= negligible * abs_sum;
-  };
-  int terms = 1;
-
-  // forward: j = k+1, k+2, ...
-  Terms q = at_mode;
-  // (one division a step for the four quotients: the long double division is slow and not pipelined)
-  for (long double j = mode; terms < max_series_terms; j += 1, ++terms) {
-    const long double ah = j + 0.5L;
-    const long double aw = j + 1;
-    // the denominators ah + 1 = j + 1.5, aw + 1 = j + 2, j + 1 and j + 1.5
-    const long double half_whole = (j + 1.5L) * (j + 2);
-    const long double poisson = (j + 1) * (j + 1.5L);
-    const long double inverse = 1 / (half_whole * poisson);
-    const long double inverse_half_whole = poisson * inverse;
-    const long double inverse_poisson = half_whole * inverse;
-    q.a_half += step_sign * q.d_half;
-    q.a_whole += step_sign * q.d_whole;
-    q.d_half *= point.x * (ah + b) * ((j + 2) * inverse_half_whole);
-    q.d_whole *= point.x * (aw + b) * ((j + 1.5L) * inverse_half_whole);
-    q.p *= lambda * ((j + 1.5L) * inverse_poisson);
-    q.w *= lambda * ((j + 1) * inverse_poisson);
-    if (add(q)) {
-      break;
-    }
-  }
-  // backward: j = k-1, ..., 0
-  q = at_mode;
-  const long double inverse_lambda = mode >= 1 ? 1 / lambda : 0;
-  for (long double j = mode; j >= 1 && terms < max_series_terms; j -= 1, ++terms) {
-    const long double ah = j + 0.5L;
-    const long double aw = j + 1;
-    const long double half_denominator = point.x * (ah + b - 1);
-    const long double whole_denominator = point.x * (aw + b - 1);
-    const long double inverse = 1 / (half_denominator * whole_denominator);
-    q.d_half *= ah * (whole_denominator * inverse);  // step(a-1)
-    q.d_whole *= aw * (half_denominator * inverse);
-    q.a_half -= step_sign * q.d_half;
-    q.a_whole -= step_sign * q.d_whole;
-    q.p *= j * inverse_lambda;
-    q.w *= (j + 0.5L) * inverse_lambda;
-    if (add(q)) {
-      break;
-    }
-  }
+  const OutwardSums sums =
+      sum_outward({poisson_mode, odd_mode, half.value, whole.value, half.step, whole.step}, point.x, b, lambda, mode,
+                  complement, sign < 0);
+  const long double sum = sums.sum;
+  const long double abs_sum = sums.abs_sum;
+  const int terms = sums.terms;
   if (terms >= max_series_terms) {
     return std::nullopt;
   }

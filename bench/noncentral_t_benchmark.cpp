@@ -1,5 +1,7 @@
 // Time per evaluation on a fixed grid of the calculator's noncentral_t_probability and of the accurate
-// lower tail, beside Boost.Math's noncentral t cdf in long double and in double on the same points;
+// lower tail, beside Boost.Math's noncentral t cdf on the same points: in long double, in double under
+// Boost's default policy (which promotes double to long double internally) and in double without that
+// promotion (promote_double<false>, plain double arithmetic throughout);
 // over the whole grid, per delta band, and on 2,000 points off the grid. Then the accurate lower-tail
 // quantile at p = P(T <= t) of each grid point, beside the accurate lower tail on the same points:
 // their ratio is the quantile's cost in tail evaluations. Each of the hard points (grids/hard_points.hpp)
@@ -62,10 +64,12 @@ std::vector<QuantilePoint> quantile_points(const std::vector<GridPoint>& points)
   return quantiles;
 }
 
-template <typename Real>
+using unpromoted_double = boost::math::policies::policy<boost::math::policies::promote_double<false>>;
+
+template <typename Real, typename Policy = boost::math::policies::policy<>>
 Real boost_cdf(const GridPoint& p) {
-  const boost::math::non_central_t_distribution<Real> distribution(static_cast<Real>(p.df),
-                                                                    static_cast<Real>(p.delta));
+  const boost::math::non_central_t_distribution<Real, Policy> distribution(static_cast<Real>(p.df),
+                                                                            static_cast<Real>(p.delta));
   return boost::math::cdf(distribution, static_cast<Real>(p.t));
 }
 
@@ -92,6 +96,9 @@ void register_benchmarks(const std::string& band, const std::vector<GridPoint>& 
                                [points](benchmark::State& s) { time_grid(s, points, boost_cdf<long double>); });
   benchmark::RegisterBenchmark(("boost_double/" + band).c_str(),
                                [points](benchmark::State& s) { time_grid(s, points, boost_cdf<double>); });
+  benchmark::RegisterBenchmark(("boost_double_unpromoted/" + band).c_str(), [points](benchmark::State& s) {
+    time_grid(s, points, boost_cdf<double, unpromoted_double>);
+  });
 }
 
 // Keeps the time per evaluation of each run, for the ratio table.
@@ -182,17 +189,20 @@ int main(int argc, char** argv) {
     const auto found = times.find(name);
     return found == times.end() ? 0.0 : found->second * 1e9;
   };
-  std::printf("\n%-12s %11s %11s %11s %11s %13s %13s %13s\n", "ns per eval", "calculator", "accurate",
-              "Boost ld", "Boost d", "calc/Boost d", "accu/Boost d", "accu/Boost ld");
+  // Boost d: double under the default policy (promoted to long double inside); Boost d-np: double
+  // without promotion
+  std::printf("\n%-12s %11s %11s %11s %11s %11s %13s %13s %13s %13s\n", "ns per eval", "calculator", "accurate",
+              "Boost ld", "Boost d", "Boost d-np", "calc/Boost d", "accu/Boost d", "accu/Boost ld", "accu/Bst d-np");
   for (const std::string& band : bands) {
     const double calculator_ns = nanoseconds("calculator/" + band);
     const double accurate_ns = nanoseconds("accurate_lower_tail/" + band);
     const double long_double_ns = nanoseconds("boost_long_double/" + band);
     const double double_ns = nanoseconds("boost_double/" + band);
-    if (calculator_ns > 0 && accurate_ns > 0 && long_double_ns > 0 && double_ns > 0) {
-      std::printf("%-12s %11.0f %11.0f %11.0f %11.0f %13.3f %13.3f %13.3f\n", band.c_str(), calculator_ns, accurate_ns,
-                  long_double_ns, double_ns, calculator_ns / double_ns, accurate_ns / double_ns,
-                  accurate_ns / long_double_ns);
+    const double unpromoted_ns = nanoseconds("boost_double_unpromoted/" + band);
+    if (calculator_ns > 0 && accurate_ns > 0 && long_double_ns > 0 && double_ns > 0 && unpromoted_ns > 0) {
+      std::printf("%-12s %11.0f %11.0f %11.0f %11.0f %11.0f %13.3f %13.3f %13.3f %13.3f\n", band.c_str(),
+                  calculator_ns, accurate_ns, long_double_ns, double_ns, unpromoted_ns, calculator_ns / double_ns,
+                  accurate_ns / double_ns, accurate_ns / long_double_ns, accurate_ns / unpromoted_ns);
     }
   }
   const double quantile_ns = nanoseconds("accurate_quantile/grid");

@@ -5,8 +5,8 @@
 # Groups: window (build and start the calculator and the power analysis window: Qt Charts' CMake
 # package needs Qt OpenGL's, qt_add_translations the Linguist tools' package and programs), checks
 # (the tests, benchmarks, sanitizers, fuzzer, static analysis, packaging and the Python module),
-# screenshot, accuracy-report, startup-benchmark, power-peer-table, python-benchmark (the scripts of
-# the same names). Without a group: window and checks, everything scripts/test.sh needs.
+# screenshot, accuracy-report, startup-benchmark, power-peer-table, python-benchmark, batch-peers (the
+# scripts of the same names). Without a group: window and checks, everything scripts/test.sh needs.
 set -euo pipefail
 
 declare -A groups=(
@@ -22,6 +22,7 @@ declare -A groups=(
   [startup-benchmark]="python3 hyperfine"
   [python-benchmark]="python3-scipy"
   [power-peer-table]="r-base-core"
+  [batch-peers]="r-base-core"
 )
 
 [ $# -gt 0 ] || set -- window checks
