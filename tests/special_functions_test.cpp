@@ -1,4 +1,4 @@
-#include "distribution/special_functions.hpp"
+#include "calculator_method/special_functions.hpp"
 
 #include "support/case_name.hpp"
 #include "support/recording_view.hpp"
@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace nct::distribution;
+using namespace nct::calculator_method;
 
 const long double ln_pi = std::log(3.14159265358979323846264338327950288L);
 
