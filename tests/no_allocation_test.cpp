@@ -24,9 +24,9 @@ TEST(NoAllocation, CoreAllocatesNothingOnTheBenchmarkGrid) {
   int evaluated = 0;
   for (const auto& p : points) {
     const int messages_before = messages.count;
-    const long before = nct::test::allocations_so_far();
+    const long before = nct::testing::allocations_so_far();
     const long double probability = nct::calculator_method::noncentral_t_probability(p.t, p.df, p.delta);
-    const long allocated = nct::test::allocations_so_far() - before;
+    const long allocated = nct::testing::allocations_so_far() - before;
     // cppcheck-suppress knownConditionTrueFalse ; the core shows its messages through the route
     if (messages.count == messages_before) {
       EXPECT_EQ(allocated, 0) << "t=" << static_cast<double>(p.t) << " df=" << static_cast<double>(p.df)

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-namespace nct::test {
+namespace nct::testing {
 
 inline constexpr long double pi = 3.14159265358979323846264338327950288L;
 
@@ -34,8 +34,8 @@ inline long double log_tail_tolerance(long double log_value, long double relativ
 
 // Test names from the table's names.
 template <class Case>
-std::string case_name(const testing::TestParamInfo<Case>& info) {
+std::string case_name(const ::testing::TestParamInfo<Case>& info) {
   return info.param.name;
 }
 
-}  // namespace nct::test
+}  // namespace nct::testing

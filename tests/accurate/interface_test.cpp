@@ -123,7 +123,7 @@ TEST(AccurateInterface, LogDensity) {
     ASSERT_EQ(log_f.status, Status::ok);
     EXPECT_EQ(nct::accurate::density(t, df, delta).value, 0);  // underflows
     const long double expected = std::log(df) + nct::accurate::log_upper_tail(t, df, delta).value - std::log(t);
-    EXPECT_LE(nct::test::relative_error(log_f.value, expected), 1e-17L) << static_cast<double>(log_f.value);
+    EXPECT_LE(nct::testing::relative_error(log_f.value, expected), 1e-17L) << static_cast<double>(log_f.value);
   }
   const long double infinity = std::numeric_limits<long double>::infinity();
   EXPECT_EQ(nct::accurate::log_density(infinity, 3, 1).value, -infinity);

@@ -16,8 +16,8 @@ namespace {
 using nct::accurate::Result;
 using nct::accurate::Status;
 
-using nct::test::pi;
-using nct::test::relative_error;
+using nct::testing::pi;
+using nct::testing::relative_error;
 
 long double ok_value(const Result& r) {
   EXPECT_EQ(r.status, Status::ok);
