@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <string>
 
@@ -29,7 +30,7 @@ struct LogTailCase {
 
 // The allowance for ln P when P may be off by `relative`: that, plus the rounding of ln P itself.
 inline long double log_tail_tolerance(long double log_value, long double relative) {
-  return relative + std::ldexp(std::fabs(log_value), -63);
+  return relative + std::fabs(log_value) * LDBL_EPSILON;
 }
 
 // Test names from the table's names.
