@@ -24,14 +24,13 @@
 // with df 1e-12 to 1, |t| 1e-3 to 1e300, |δ| to 100: largest relative error 2.3e-16 in tails near
 // 1e-1700 at |δ| ≈ 90, what the rounding of the decimal inputs causes there (|δ| ulp(δ) in ln P),
 // otherwise below 1e-18; 39 points with df 1e-12 to 1e-2 and t 1e-3 to 1e3 (two methods agreeing to 50
-// digits): within 1.1e-18; 25 points with df 0.05 to 1 and |t| from 1e34 to 1e2355, where the
-// quadrature over ln S had been off by up to 1.2e-10: within 3.6e-17 (df's rounding times ln t). The 149
-// tails of tests/data/accurate_reference.tsv it takes: largest 1.2e-16 (the same inputs' rounding),
-// at most 2.8e-17 where the inputs are exact (against 7.9e-18 from the quadrature over ln S at
-// (1, 0.5, 38), a tail of 1.5e-107: the rounding of y ≈ 160 at the peak). For df below 1e-60 the
-// limits Φ(∓δ) and (df/t) Φ(δ) hold to far beyond long double precision and are met within 1e-19. On
-// 3,000 random points with df 1e-4950 to 1e-12, |t| 1e-4900 to 1e4900, |δ| to 1e5, and 3,000 with df
-// 1e-12 to 1: |P(T <= t) + P(T > t) - 1| <= 4.9e-19, every call below 1 ms.
+// digits): within 1.1e-18; 25 points with df 0.05 to 1 and |t| from 1e34 to 1e2355: within 3.6e-17 (df's
+// rounding times ln t). The 149 tails of tests/data/accurate_reference.tsv it takes: largest 1.2e-16
+// (the same inputs' rounding), at most 2.8e-17 where the inputs are exact (against 7.9e-18 from the
+// quadrature over ln S at (1, 0.5, 38), a tail of 1.5e-107: the rounding of y ≈ 160 at the peak). For df
+// below 1e-60 the limits Φ(∓δ) and (df/t) Φ(δ) hold to far beyond long double precision and are met
+// within 1e-19. On 3,000 random points with df 1e-4950 to 1e-12, |t| 1e-4900 to 1e4900, |δ| to 1e5, and
+// 3,000 with df 1e-12 to 1: |P(T <= t) + P(T > t) - 1| <= 4.9e-19, every call below 1 ms.
 #pragma once
 
 #include "accurate/integrals.hpp"

@@ -29,14 +29,13 @@
 namespace nct::accurate::detail {
 
 // P(T <= u; df, v) for u < 0 < v and df from 1/2 to 10,000, or nothing where the pass would exceed
-// 10,000 steps (about 50 µs; |u| well below √df), where |u| > 1e100, or where the downward pass's check
-// fails. The quadrature of integrals.hpp takes those. For df neither whole nor half-whole the upward
-// way starts at the normalising order n (the orders df, ..., n - 2 below it, where df < n, downward).
-// Measured against the quadrature on 16,000 random points with whole and half-whole df (0.5 to 8000,
-// |u| 1e-3 to 1e6, v 1e-2 to 1e4; 7,948 taken): largest difference 2.1e-17 relative in P (beyond
-// |ln P| = 100, 2.1e-17 · |ln P|/100 in ln P, what the rounding of ln P allows), in 8 µs on average
-// against 80 µs; on 16,000 with other df (0.5 to 8000; 8,366 taken): largest 2.8e-17, median below
-// 1e-18, in 11 to 13 µs against 65 to 90 µs; against mpmath, tests/accurate/hermite_series_test.cpp
+// 10,000 steps (|u| well below √df), where |u| > 1e100, or where the downward pass's check fails. The
+// quadrature of integrals.hpp takes those. For df neither whole nor half-whole the upward way starts at
+// the normalising order n (the orders df, ..., n - 2 below it, where df < n, downward). Measured against
+// the quadrature on 16,000 random points with whole and half-whole df (0.5 to 8000, |u| 1e-3 to 1e6, v
+// 1e-2 to 1e4; 7,948 taken): largest difference 2.1e-17 relative in P (beyond |ln P| = 100, 2.1e-17 ·
+// |ln P|/100 in ln P, what the rounding of ln P allows); on 16,000 with other df (0.5 to 8000; 8,366
+// taken): largest 2.8e-17, median below 1e-18; against mpmath, tests/accurate/hermite_series_test.cpp
 // within 4e-17, and the 137 tails of tests/data/accurate_reference.tsv it takes (12 of them with df
 // neither whole nor half-whole) within 9.4e-18 in the same measure.
 std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double v, long double df);

@@ -20,11 +20,11 @@ namespace nct::accurate::detail {
 
 // P(T <= u; df, v) for u < 0 < v and df >= 400, or nothing where the terms have not fallen below 2^-70
 // of the sum within 60 orders ((u (u - v))² above 12 df is declined at once).
-// Measured against the quadrature on 8,000 random points (df 10^2.5 to 10^12, |u| 1e-3 to 100, v 1e-2
-// to 100; 7,431 taken): largest difference 1e-17 relative in P (beyond |ln P| = 100, 1e-17 · |ln P|/100
-// in ln P), in 1.5 to 2 µs against 40 to 50 µs; against mpmath (tests/accurate/moment_series_test.cpp)
-// within 2e-17; on the 50 tails of tests/data/accurate_reference.tsv it takes, the same errors as the
-// quadrature to two digits (those of the decimal inputs' rounding, up to 3.4e-16 in a tail of 6e-2029).
+// Measured against the quadrature on 8,000 random points (df 10^2.5 to 10^12, |u| 1e-3 to 100, v 1e-2 to
+// 100; 7,431 taken): largest difference 1e-17 relative in P (beyond |ln P| = 100, 1e-17 · |ln P|/100 in
+// ln P); against mpmath (tests/accurate/moment_series_test.cpp) within 2e-17; on the 50 tails of
+// tests/data/accurate_reference.tsv it takes, the same errors as the quadrature to two digits (those of
+// the decimal inputs' rounding, up to 3.4e-16 in a tail of 6e-2029).
 std::optional<ScaledValue> moment_series_lower_tail(long double u, long double v, long double df);
 
 }  // namespace nct::accurate::detail

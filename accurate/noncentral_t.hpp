@@ -2,7 +2,7 @@
 // their logarithms far below the long double range, the density and its logarithm, quantiles and the
 // noncentrality that gives a probability. Plain functions of long double, no state, no allocation.
 //
-// These routines stand beside the calculator's own method (distribution/noncentral_t.hpp) and do not
+// These routines stand beside the calculator's own method (calculator_method/noncentral_t.hpp) and do not
 // change it. T = (Z + delta) / sqrt(V / df) with Z standard normal and V chi-square with df degrees of
 // freedom, independent.
 //

@@ -25,7 +25,7 @@ namespace nct::accurate::detail {
 // Poisson mode underflow and the sum from there misses the ones that matter), terms that cancel by
 // more than a factor 8 (u v < 0 with a small tail), or, from df = 1100 on, the continued fraction too
 // close to its switch (see beta_at). The other methods take those; a cheap screen sends them the
-// points the series would decline without trying. Below df 0.05 the series lost up to 1.2e-16 (df = 0.01).
+// points the series would decline without trying. Below df 0.05 the series loses up to 1.2e-16 (df = 0.01).
 // Measured against mpmath (40 digits or more): the 700 tails of tests/data/accurate_reference.tsv it
 // takes, largest relative error 1.8e-17 (t = 30, df = 5, δ = 38); 34 random points of its region,
 // largest 2.1e-18; 4 with t < 0 where it differs most from the quadrature (of 1,500 random points),

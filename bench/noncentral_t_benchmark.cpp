@@ -9,7 +9,7 @@
 // --benchmark_repetitions).
 //   build/bench/nct_benchmark [--benchmark_repetitions=N ...]
 #include "accurate/noncentral_t.hpp"
-#include "distribution/noncentral_t.hpp"
+#include "calculator_method/noncentral_t.hpp"
 #include "grids/hard_points.hpp"
 #include "grids/timing_grid.hpp"
 #include "platform/message_channel.hpp"
@@ -35,7 +35,7 @@ class DiscardedMessages final : public nct::platform::MessageReceiver {
 };
 
 long double calculator(const GridPoint& p) {
-  return nct::distribution::noncentral_t_probability(p.t, p.df, p.delta);
+  return nct::calculator_method::noncentral_t_probability(p.t, p.df, p.delta);
 }
 
 long double accurate_lower_tail(const GridPoint& p) { return nct::accurate::lower_tail(p.t, p.df, p.delta).value; }

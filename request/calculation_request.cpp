@@ -1,6 +1,6 @@
 #include "request/calculation_request.hpp"
 
-#include "distribution/noncentral_t.hpp"
+#include "calculator_method/noncentral_t.hpp"
 #include "platform/floating_point_guard.hpp"
 #include "platform/number_text.hpp"
 
@@ -58,7 +58,7 @@ RequestOutcome compute_probability(CalculatorView& view) {
   std::string result;
   {
     const platform::FloatingPointGuard guard;
-    const long double probability = distribution::noncentral_t_probability(t, df, delta);
+    const long double probability = calculator_method::noncentral_t_probability(t, df, delta);
     platform::FloatingPointGuard::raise_pending_fault();
     result = platform::number_to_text(probability);
   }

@@ -14,12 +14,12 @@ reference_table=${1:-$root/tests/data/accurate_reference.tsv}
 "$root/scripts/build.sh" >/dev/null
 "$root/scripts/install-dependencies.sh" accuracy-report
 
-"$build_dir/tests/accuracy/nct_accuracy_report" >"$build_dir/accuracy.csv"
+"$build_dir/tools/accuracy/nct_accuracy_report" >"$build_dir/accuracy.csv"
 /usr/bin/python3 "$root/docs/plot_accuracy.py" "$build_dir/accuracy.csv" "$root/docs/accuracy.png"
 echo "wrote $build_dir/accuracy.csv and docs/accuracy.png"
 
-/usr/bin/python3 "$root/tests/accuracy/scipy_peer.py" "$reference_table" >"$build_dir/scipy.csv"
-"$build_dir/tests/accuracy/nct_reference_comparison" "$reference_table" "$build_dir/scipy.csv" \
+/usr/bin/python3 "$root/tools/accuracy/scipy_peer.py" "$reference_table" >"$build_dir/scipy.csv"
+"$build_dir/tools/accuracy/nct_reference_comparison" "$reference_table" "$build_dir/scipy.csv" \
   >"$build_dir/reference.csv" 2>"$build_dir/reference-summary.md"
 cat "$build_dir/reference-summary.md"
 /usr/bin/python3 "$root/docs/plot_reference_comparison.py" "$build_dir/reference.csv" \

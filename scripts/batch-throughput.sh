@@ -17,9 +17,9 @@ awk -v lines="$lines" 'BEGIN {
   while (n < lines) for (d = 1; d <= 8 && n < lines; d++) for (i = 1; i <= 9 && n < lines; i++)
     for (j = 1; j <= 9 && n < lines; j++) { printf "%s\t%s\t%s\n", ts[i], dfs[j], deltas[d]; n++ } }' >"$work/grid.txt"
 
-"$build_dir/bench/nct_benchmark" --benchmark_filter='^ours/grid$' --benchmark_repetitions=3 \
+"$build_dir/bench/nct_benchmark" --benchmark_filter='^calculator/grid$' --benchmark_repetitions=3 \
   --benchmark_out="$work/bench.json" --benchmark_out_format=json >/dev/null 2>&1
-per_evaluation=$(awk -F: '/"name": "ours\/grid_median"/ {found=1} found && /time_per_evaluation/ {gsub(/[ ,]/, "", $2); print $2; exit}' "$work/bench.json")
+per_evaluation=$(awk -F: '/"name": "calculator\/grid_median"/ {found=1} found && /time_per_evaluation/ {gsub(/[ ,]/, "", $2); print $2; exit}' "$work/bench.json")
 sequential=$(awk -v s="$per_evaluation" -v n="$lines" 'BEGIN { printf "%.2f", s * n }')
 
 /usr/bin/time -f '%e %U %M' -o "$work/time" "$build_dir/cli/nct-probability" --batch <"$work/grid.txt" >"$work/out.txt"

@@ -14,5 +14,5 @@ if ! cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   cat "$configure_log" >&2
   exit 1
 fi
-grep -i 'skipped' "$configure_log" || true
+grep -E 'skipped[:( ]' "$configure_log" || true  # not CMake's own checks ('… - skipped')
 cmake --build "$build_dir" --parallel "$(nproc)"

@@ -8,7 +8,7 @@ cd "$root"
 cmake -S . -B "$build_dir" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build "$build_dir" --parallel "$(nproc)" >/dev/null  # generates the Qt sources the files include
 
-mapfile -t sources < <(find platform distribution accurate power request window power_window cli python tests bench grids -name '*.cpp' | sort)
+mapfile -t sources < <(find platform calculator_method accurate power request window power_window cli python tests bench tools grids -name '*.cpp' | sort)
 [ ${#sources[@]} -gt 0 ] || { echo "no sources found" >&2; exit 1; }
 echo "clang-tidy: ${#sources[@]} files"
 log=$(mktemp)
@@ -22,5 +22,5 @@ echo "cppcheck"
 cppcheck --enable=warning,style,performance,portability --std=c++20 --language=c++ \
   --library=googletest --library=qt --inline-suppr --error-exitcode=1 --quiet \
   --suppressions-list=cppcheck-suppressions.txt -I . -I include -I tests \
-  platform distribution accurate power include request window power_window cli python tests fuzz bench grids 2>&1
+  platform calculator_method accurate power include request window power_window cli python tests fuzz bench tools grids 2>&1
 echo "static analysis: no findings"

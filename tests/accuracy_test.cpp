@@ -1,7 +1,7 @@
 // Agreement with Boost.Math's noncentral t cdf (long double) over the accuracy grid. Where the twin
 // series converges the two agree to within the bound measured for docs/accuracy.md: the largest gap,
 // 6.5e-11, is the 20-level normal tail fraction near |delta| = 2.5, kept by design.
-#include "accuracy/accuracy_grid.hpp"
+#include "tools/accuracy/accuracy_grid.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 # Fails if the calculator's method (or the platform's elementary functions) calls the C library's
 # exponential, logarithm or power, or uses an x87 transcendental instruction, whose last bits differ
 # between makes of processor.
-#   tests/elementary_symbols_check.sh DISTRIBUTION_LIBRARY PLATFORM_LIBRARY
+#   tests/elementary_symbols_check.sh METHOD_LIBRARY PLATFORM_LIBRARY
 set -euo pipefail
-distribution=$1
+method=$1
 platform=$2
 status=0
-for library in "$distribution" "$platform"; do
+for library in "$method" "$platform"; do
   undefined=$(nm -u "$library" | awk '{ print $NF }')
   calls=$(grep -E '^(__)?(exp|exp2|expm1|log|log2|log10|log1p|pow)(f|l|f64x)?(_finite)?(@.*)?$' <<<"$undefined" || true)
   instructions=$(objdump -d --no-show-raw-insn "$library" |
@@ -23,10 +23,10 @@ for library in "$distribution" "$platform"; do
   fi
 done
 # The method's own exp, ln and power are the platform's.
-method_calls=$(nm -u "$distribution")
+method_calls=$(nm -u "$method")
 for name in _ZN3nct8platform3expEe _ZN3nct8platform2lnEe _ZN3nct8platform5powerEee; do
   if ! grep -qF "$name" <<<"$method_calls"; then
-    echo "$distribution does not call $name"
+    echo "$method does not call $name"
     status=1
   fi
 done

@@ -1,7 +1,7 @@
 // The numerical core allocates nothing: every operator new in this test binary is counted, and
 // evaluating the benchmark grid (points whose computation shows no message) must count none.
 #include "grids/timing_grid.hpp"
-#include "distribution/noncentral_t.hpp"
+#include "calculator_method/noncentral_t.hpp"
 #include "platform/message_channel.hpp"
 
 #include "support/counting_allocator.hpp"
@@ -24,9 +24,9 @@ TEST(NoAllocation, CoreAllocatesNothingOnTheBenchmarkGrid) {
   int evaluated = 0;
   for (const auto& p : points) {
     const int messages_before = messages.count;
-    const long before = nct::test::allocations_so_far();
-    const long double probability = nct::distribution::noncentral_t_probability(p.t, p.df, p.delta);
-    const long allocated = nct::test::allocations_so_far() - before;
+    const long before = nct::testing::allocations_so_far();
+    const long double probability = nct::calculator_method::noncentral_t_probability(p.t, p.df, p.delta);
+    const long allocated = nct::testing::allocations_so_far() - before;
     // cppcheck-suppress knownConditionTrueFalse ; the core shows its messages through the route
     if (messages.count == messages_before) {
       EXPECT_EQ(allocated, 0) << "t=" << static_cast<double>(p.t) << " df=" << static_cast<double>(p.df)

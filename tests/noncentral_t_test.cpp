@@ -1,6 +1,6 @@
-#include "distribution/noncentral_t.hpp"
+#include "calculator_method/noncentral_t.hpp"
 
-#include "distribution/special_functions.hpp"
+#include "calculator_method/special_functions.hpp"
 #include "platform/number_text.hpp"
 #include "support/case_name.hpp"
 #include "support/recording_view.hpp"
@@ -11,7 +11,7 @@
 
 namespace {
 
-using nct::distribution::noncentral_t_probability;
+using nct::calculator_method::noncentral_t_probability;
 
 struct Case {
   long double t;
@@ -57,7 +57,7 @@ TEST(NoncentralT, WorkedExampleTextIsExact) {
 }
 
 TEST(NoncentralT, ZeroTIsTheNormalTailOfDelta) {
-  EXPECT_EQ(noncentral_t_probability(0, 7.5L, 1.25L), nct::distribution::normal_upper_tail(1.25L));
+  EXPECT_EQ(noncentral_t_probability(0, 7.5L, 1.25L), nct::calculator_method::normal_upper_tail(1.25L));
 }
 
 struct GuardCase {

@@ -1,17 +1,18 @@
-#include "distribution/special_functions.hpp"
+#include "calculator_method/special_functions.hpp"
 
 #include "support/case_name.hpp"
 #include "support/recording_view.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <functional>
 #include <string>
 
 namespace {
 
-using namespace nct::distribution;
+using namespace nct::calculator_method;
 
 const long double ln_pi = std::log(3.14159265358979323846264338327950288L);
 
@@ -31,7 +32,7 @@ TEST_P(SpecialFunctionValues, MatchPublishedDigits) {
   nct::testing::RecordedMessages messages;
   const long double value = c.evaluate();
   // Values given as 0 are met to within a few units in the last place.
-  const long double tolerance = std::fmax(std::fabs(c.expected) * c.relative_tolerance, 1e-18L);
+  const long double tolerance = std::fmax(std::fabs(c.expected) * c.relative_tolerance, 10 * LDBL_EPSILON);
   EXPECT_NEAR(static_cast<double>(value), static_cast<double>(c.expected), static_cast<double>(tolerance))
       << c.name;
   EXPECT_TRUE(messages.texts.empty());
@@ -88,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LogGamma, HalfWholeArgumentsUseTheExactProductNotTheApproximation) {
   // ln √π from the product form is within an ulp; the large-argument form is several ulps away.
-  EXPECT_LT(std::fabs(log_gamma(0.5L) - 0.572364942924700087089L), 1e-19L);
-  EXPECT_GT(std::fabs(log_gamma_large(0.5L) - 0.572364942924700087089L), 1e-19L);
+  EXPECT_LT(std::fabs(log_gamma(0.5L) - 0.572364942924700087089L), LDBL_EPSILON);
+  EXPECT_GT(std::fabs(log_gamma_large(0.5L) - 0.572364942924700087089L), LDBL_EPSILON);
 }
 
 TEST(Betain, ShowsMessageAndReturnsRawSumWithoutConvergence) {

@@ -47,6 +47,8 @@ QIcon calculator_icon() {
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()) {
   ui_->setupUi(this);
+  connect(ui_->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  connect(ui_->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
   setWindowIcon(calculator_icon());
   // Labels size themselves to their captions from their described top-left corner, so no font
   // clips them.

@@ -3,10 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <string>
 
-namespace nct::test {
+namespace nct::testing {
 
 inline constexpr long double pi = 3.14159265358979323846264338327950288L;
 
@@ -29,13 +30,13 @@ struct LogTailCase {
 
 // The allowance for ln P when P may be off by `relative`: that, plus the rounding of ln P itself.
 inline long double log_tail_tolerance(long double log_value, long double relative) {
-  return relative + std::ldexp(std::fabs(log_value), -63);
+  return relative + std::fabs(log_value) * LDBL_EPSILON;
 }
 
 // Test names from the table's names.
 template <class Case>
-std::string case_name(const testing::TestParamInfo<Case>& info) {
+std::string case_name(const ::testing::TestParamInfo<Case>& info) {
   return info.param.name;
 }
 
-}  // namespace nct::test
+}  // namespace nct::testing

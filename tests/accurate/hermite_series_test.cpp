@@ -17,8 +17,8 @@
 
 namespace {
 
-using nct::test::LogTailCase;
-using nct::test::ParameterPoint;
+using nct::testing::LogTailCase;
+using nct::testing::ParameterPoint;
 
 class HermiteSeriesTest : public testing::TestWithParam<LogTailCase> {};
 
@@ -27,7 +27,7 @@ TEST_P(HermiteSeriesTest, MatchesTheReference) {
   const std::optional<nct::accurate::detail::ScaledValue> series =
       nct::accurate::detail::hermite_series_lower_tail(c.t, c.delta, c.df);
   ASSERT_TRUE(series.has_value());
-  EXPECT_NEAR(series->log(), c.log_lower, nct::test::log_tail_tolerance(c.log_lower, 4.0e-17L));
+  EXPECT_NEAR(series->log(), c.log_lower, nct::testing::log_tail_tolerance(c.log_lower, 4.0e-17L));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 -4.08346162688813639288113774949L},
                     LogTailCase{"real_df_upward_above_the_normalising_order", -30, 25.7L, 0.3L,
                                 -50.1333275075616562857759917267L}),
-    nct::test::case_name<LogTailCase>);
+    nct::testing::case_name<LogTailCase>);
 
 class HermiteSeriesDeclinesTest : public testing::TestWithParam<ParameterPoint> {};
 
@@ -64,6 +64,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ParameterPoint{"positive_t", 3, 10, 8}, ParameterPoint{"zero_delta", -3, 10, 0},
                     ParameterPoint{"t_far_below_sqrt_df", -1, 1000, 3}, ParameterPoint{"df_above_10000", -300, 12000, 3},
                     ParameterPoint{"t_beyond_1e100", -1e101L, 10, 3}),
-    nct::test::case_name<ParameterPoint>);
+    nct::testing::case_name<ParameterPoint>);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <fpu_control.h>
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -115,7 +116,7 @@ TEST(AccurateInterface, LogDensity) {
     const Result f = nct::accurate::density(t, df, delta);
     const Result log_f = nct::accurate::log_density(t, df, delta);
     ASSERT_EQ(log_f.status, Status::ok);
-    EXPECT_LE(std::fabs(log_f.value - std::log(f.value)), 1e-17L + 1e-18L * std::fabs(log_f.value))
+    EXPECT_LE(std::fabs(log_f.value - std::log(f.value)), 1e-17L + 10 * LDBL_EPSILON * std::fabs(log_f.value))
         << static_cast<double>(t);
   }
   for (const auto& [t, df, delta] : {std::array{1e300L, 40.0L, 2.0L}, std::array{std::ldexp(1.0L, 9966), 5.0L, -1.0L}}) {
@@ -123,7 +124,7 @@ TEST(AccurateInterface, LogDensity) {
     ASSERT_EQ(log_f.status, Status::ok);
     EXPECT_EQ(nct::accurate::density(t, df, delta).value, 0);  // underflows
     const long double expected = std::log(df) + nct::accurate::log_upper_tail(t, df, delta).value - std::log(t);
-    EXPECT_LE(nct::test::relative_error(log_f.value, expected), 1e-17L) << static_cast<double>(log_f.value);
+    EXPECT_LE(nct::testing::relative_error(log_f.value, expected), 1e-17L) << static_cast<double>(log_f.value);
   }
   const long double infinity = std::numeric_limits<long double>::infinity();
   EXPECT_EQ(nct::accurate::log_density(infinity, 3, 1).value, -infinity);

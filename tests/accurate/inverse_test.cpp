@@ -16,8 +16,8 @@ namespace {
 using nct::accurate::Result;
 using nct::accurate::Status;
 
-using nct::test::pi;
-using nct::test::relative_error;
+using nct::testing::pi;
+using nct::testing::relative_error;
 
 struct Case {
   std::string name;

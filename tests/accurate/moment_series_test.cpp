@@ -15,8 +15,8 @@
 
 namespace {
 
-using nct::test::LogTailCase;
-using nct::test::ParameterPoint;
+using nct::testing::LogTailCase;
+using nct::testing::ParameterPoint;
 
 class MomentSeriesTest : public testing::TestWithParam<LogTailCase> {};
 
@@ -25,7 +25,7 @@ TEST_P(MomentSeriesTest, MatchesTheReference) {
   const std::optional<nct::accurate::detail::ScaledValue> series =
       nct::accurate::detail::moment_series_lower_tail(c.t, c.delta, c.df);
   ASSERT_TRUE(series.has_value());
-  EXPECT_NEAR(series->log(), c.log_lower, nct::test::log_tail_tolerance(c.log_lower, 2.0e-17L));
+  EXPECT_NEAR(series->log(), c.log_lower, nct::testing::log_tail_tolerance(c.log_lower, 2.0e-17L));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LogTailCase{"df_1e12", -30, 1e12L, 5, -616.975100985810165565019115482L},
                     LogTailCase{"tail_near_1e_minus_39", -1, 1000, 12, -87.944079107944018406326094815L},
                     LogTailCase{"tiny_t", -0.001L, 5000, 3, -6.61100962020088884177182563221L}),
-    nct::test::case_name<LogTailCase>);
+    nct::testing::case_name<LogTailCase>);
 
 class MomentSeriesDeclinesTest : public testing::TestWithParam<ParameterPoint> {};
 
@@ -50,6 +50,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ParameterPoint{"df_below_400", -1, 399, 1}, ParameterPoint{"positive_t", 1, 1000, 1},
                     ParameterPoint{"zero_delta", -1, 1000, 0}, ParameterPoint{"t_large_against_sqrt_df", -30, 1000, 10},
                     ParameterPoint{"terms_not_settled_at_df_480", -2.01181L, 479.753L, 9.70299L}),
-    nct::test::case_name<ParameterPoint>);
+    nct::testing::case_name<ParameterPoint>);
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 TEST(AccurateNoAllocation, EveryRoutineOnTheBenchmarkGrid) {
   const auto points = nct::grids::grid_points();
   const auto one_delta = nct::grids::grid_points(false, 1);
-  const long before = nct::test::allocations_so_far();
+  const long before = nct::testing::allocations_so_far();
   long double sum = 0;
   for (const auto& p : points) {
     sum += nct::accurate::lower_tail(p.t, p.df, p.delta).value + nct::accurate::upper_tail(p.t, p.df, p.delta).value +
@@ -26,7 +26,7 @@ TEST(AccurateNoAllocation, EveryRoutineOnTheBenchmarkGrid) {
            nct::accurate::upper_tail_quantile(1e-8L, p.df, p.delta).value +
            nct::accurate::noncentrality(p.t, p.df, 0.3L).value;
   }
-  EXPECT_EQ(nct::test::allocations_so_far() - before, 0);
+  EXPECT_EQ(nct::testing::allocations_so_far() - before, 0);
   EXPECT_TRUE(std::isfinite(sum));
 }
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-using nct::test::ParameterPoint;
+using nct::testing::ParameterPoint;
 
 class PoissonSeriesEdgeTest : public testing::TestWithParam<ParameterPoint> {};
 
@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ParameterPoint{"difference_form_small_df", -3e-4L, 0.5L, 3},
                     ParameterPoint{"difference_form_tail_near_1e_minus_4", -0.2L, 10, 3},
                     ParameterPoint{"difference_form_where_complement_cancels", -0.5L, 60, 1}),
-    nct::test::case_name<ParameterPoint>);
+    nct::testing::case_name<ParameterPoint>);
 
 class PoissonSeriesDeclinesTest : public testing::TestWithParam<ParameterPoint> {};
 
@@ -58,6 +58,6 @@ INSTANTIATE_TEST_SUITE_P(
                     ParameterPoint{"delta_above_40", 3, 10, 40.5L}, ParameterPoint{"t_above_1e8", 2e8L, 10, 1},
                     ParameterPoint{"t_below_1e_minus_2400", -1e-2500L, 3, 1},
                     ParameterPoint{"difference_form_with_large_exponents_at_the_mode", -0.0745219L, 449.426L, 12.8244L}),
-    nct::test::case_name<ParameterPoint>);
+    nct::testing::case_name<ParameterPoint>);
 
 }  // namespace

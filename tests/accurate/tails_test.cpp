@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -16,8 +17,11 @@ namespace {
 using nct::accurate::Result;
 using nct::accurate::Status;
 
-using nct::test::pi;
-using nct::test::relative_error;
+using nct::testing::pi;
+using nct::testing::relative_error;
+
+// Relative error of ten units in the last place of a long double (closed forms and limits).
+constexpr long double ten_ulps = 10 * LDBL_EPSILON;
 
 long double ok_value(const Result& r) {
   EXPECT_EQ(r.status, Status::ok);
@@ -42,7 +46,7 @@ class AnchorTest : public testing::TestWithParam<Anchor> {};
 
 TEST_P(AnchorTest, WithinAFewUlps) {
   const Anchor& a = GetParam();
-  constexpr long double tolerance = 1.0e-17L;
+  constexpr long double tolerance = 100 * LDBL_EPSILON;
   EXPECT_LE(relative_error(ok_value(nct::accurate::lower_tail(a.t, a.df, a.delta)), a.lower), tolerance);
   EXPECT_LE(relative_error(ok_value(nct::accurate::upper_tail(a.t, a.df, a.delta)), a.upper), tolerance);
   EXPECT_LE(relative_error(ok_value(nct::accurate::log_lower_tail(a.t, a.df, a.delta)), a.log_lower), tolerance);
@@ -132,24 +136,24 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AccurateTails, SmallestPositiveDf) {
   // P(T <= 2) = Φ(-1) to far beyond long double precision
   const long double df = std::numeric_limits<long double>::denorm_min();
-  EXPECT_LE(relative_error(ok_value(nct::accurate::lower_tail(2, df, 1)), 0.1586552539314570514147675L), 1.0e-18L);
-  EXPECT_LE(relative_error(ok_value(nct::accurate::upper_tail(2, df, 1)), 0.8413447460685429485852325L), 1.0e-18L);
+  EXPECT_LE(relative_error(ok_value(nct::accurate::lower_tail(2, df, 1)), 0.1586552539314570514147675L), ten_ulps);
+  EXPECT_LE(relative_error(ok_value(nct::accurate::upper_tail(2, df, 1)), 0.8413447460685429485852325L), ten_ulps);
   EXPECT_LE(relative_error(ok_value(nct::accurate::log_lower_tail(-2, df, -1)), -0.1727537790234498895264832L),
-            1.0e-18L);
+            ten_ulps);
   // f(2) = (df/2) Φ(1), below the long double range here; at df = 1e-4900 a normal long double
   EXPECT_EQ(ok_value(nct::accurate::density(2, df, 1)), 0);
   EXPECT_LE(relative_error(ok_value(nct::accurate::density(2, 1e-4900L, 1)), 0.5e-4900L * 0.8413447460685429485852325L),
-            1.0e-18L);
+            ten_ulps);
   // f(0) = φ(1) E S = φ(1) √(π df/2) (mpmath), in closed form below df = 1
   EXPECT_LE(relative_error(ok_value(nct::accurate::density(0, df, 1)), decimal("1.830979223494444723965e-2476")),
-            1.0e-18L);
-  EXPECT_LE(relative_error(ok_value(nct::accurate::log_density(0, df, 1)), -5700.595839334710251992608L), 1.0e-18L);
+            ten_ulps);
+  EXPECT_LE(relative_error(ok_value(nct::accurate::log_density(0, df, 1)), -5700.595839334710251992608L), ten_ulps);
 }
 
 TEST(AccurateTails, LogOfATailFarBelowTheLongDoubleRange) {
   // P(T <= -2; 1e12, 900) = 6.05e-176676: only its logarithm exists in long double.
   const long double expected = -406809.723553468306688042L;
-  EXPECT_LE(relative_error(ok_value(nct::accurate::log_lower_tail(-2, 1e12L, 900)), expected), 1.0e-18L);
+  EXPECT_LE(relative_error(ok_value(nct::accurate::log_lower_tail(-2, 1e12L, 900)), expected), ten_ulps);
   EXPECT_EQ(ok_value(nct::accurate::lower_tail(-2, 1e12L, 900)), 0);
 }
 
@@ -210,7 +214,7 @@ class CentralTest : public testing::TestWithParam<long double> {};
 
 TEST_P(CentralTest, CauchyAndTwoDegreesOfFreedom) {
   const long double t = GetParam();
-  constexpr long double few_ulps = 4.0e-18L;
+  constexpr long double few_ulps = 40 * LDBL_EPSILON;
   // df = 1: P(T <= t) = 1/2 + atan(t)/π, upper 1/2 - atan(t)/π = atan(1/t)/π for t > 0
   const long double cauchy_lower = t < 0 ? std::atan(-1 / t) / pi : 0.5L + std::atan(t) / pi;
   EXPECT_LE(relative_error(ok_value(nct::accurate::lower_tail(t, 1, 0)), cauchy_lower), few_ulps);
@@ -227,8 +231,8 @@ INSTANTIATE_TEST_SUITE_P(T, CentralTest, testing::Values(-1e8L, -30.0L, -1.5L, 0
 
 TEST(AccurateTails, HugeDfIsTheNormalLimit) {
   for (const long double df : {1e300L, std::numeric_limits<long double>::max(), std::numeric_limits<long double>::infinity()}) {
-    EXPECT_LE(relative_error(ok_value(nct::accurate::lower_tail(1.5L, df, -0.5L)), normal_cdf(2.0L)), 1.0e-18L);
-    EXPECT_LE(relative_error(ok_value(nct::accurate::upper_tail(1.5L, df, -0.5L)), normal_cdf(-2.0L)), 1.0e-18L);
+    EXPECT_LE(relative_error(ok_value(nct::accurate::lower_tail(1.5L, df, -0.5L)), normal_cdf(2.0L)), ten_ulps);
+    EXPECT_LE(relative_error(ok_value(nct::accurate::upper_tail(1.5L, df, -0.5L)), normal_cdf(-2.0L)), ten_ulps);
   }
 }
 
@@ -288,7 +292,7 @@ TEST(AccurateTails, InfiniteTAndZeroT) {
   EXPECT_EQ(ok_value(nct::accurate::log_lower_tail(-std::numeric_limits<long double>::infinity(), 3, 1)),
             -std::numeric_limits<long double>::infinity());
   EXPECT_EQ(ok_value(nct::accurate::density(std::numeric_limits<long double>::infinity(), 3, 1)), 0);
-  EXPECT_LE(relative_error(ok_value(nct::accurate::lower_tail(0, 3, 1)), normal_cdf(-1)), 1.0e-18L);
+  EXPECT_LE(relative_error(ok_value(nct::accurate::lower_tail(0, 3, 1)), normal_cdf(-1)), ten_ulps);
 }
 
 TEST(AccurateTails, InvalidArguments) {

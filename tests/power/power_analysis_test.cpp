@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -47,7 +48,7 @@ TEST_P(DesignScale, GivesSecondGroupDfAndDeltaPerD) {
   ASSERT_EQ(scale.status, Status::ok);
   EXPECT_EQ(scale.n2, c.n2);
   EXPECT_EQ(scale.df, c.df);
-  EXPECT_LE(relative_difference(scale.delta_per_d, c.delta_per_d), 1e-18L);
+  EXPECT_LE(relative_difference(scale.delta_per_d, c.delta_per_d), 10 * LDBL_EPSILON);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -145,7 +146,8 @@ TEST(Outline, BetaIsTheComplementComputedDirectly) {
     for (const long double d : {-1.5L, -0.2L, 0.0L, 0.4L, 2.5L}) {
       const auto test = nct::power::outline(with(Design::two_sample, alternative), 30, d, 0.01L);
       ASSERT_EQ(test.status, Status::ok);
-      EXPECT_NEAR(static_cast<double>(test.power + test.beta), 1.0, 1e-18);
+      // Two tails, each computed directly, add up to 1 within a few roundings.
+      EXPECT_LE(std::fabs(test.power + test.beta - 1), 8 * LDBL_EPSILON);
       EXPECT_EQ(test.delta, d * std::sqrt(15.0L));
       EXPECT_EQ(test.df, 58);
     }
@@ -326,7 +328,7 @@ TEST(EffectSizeInterval, IsTheDeltaIntervalInUnitsOfD) {
   const auto interval = nct::power::effect_size_interval(study, 12, 3.1L, 0.9L);
   ASSERT_EQ(interval.status, Status::ok);
   EXPECT_EQ(interval.df, 34);
-  EXPECT_LE(relative_difference(interval.delta_per_d, std::sqrt(12.0L * 24 / 36)), 1e-18L);
+  EXPECT_LE(relative_difference(interval.delta_per_d, std::sqrt(12.0L * 24 / 36)), 10 * LDBL_EPSILON);
   EXPECT_EQ(interval.d.lower.value, interval.delta.lower.value / interval.delta_per_d);
   EXPECT_EQ(interval.d.upper.value, interval.delta.upper.value / interval.delta_per_d);
   EXPECT_EQ(interval.observed_d, 3.1L / interval.delta_per_d);

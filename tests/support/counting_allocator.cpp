@@ -18,8 +18,8 @@ void* operator new(std::size_t size) {
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t /*size*/) noexcept { std::free(memory); }
 
-namespace nct::test {
+namespace nct::testing {
 
 long allocations_so_far() { return allocations.load(); }
 
-}  // namespace nct::test
+}  // namespace nct::testing

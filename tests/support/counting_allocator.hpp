@@ -2,9 +2,9 @@
 // source, counting_allocator.cpp, replaces operator new and delete in the test binary it is built into.
 #pragma once
 
-namespace nct::test {
+namespace nct::testing {
 
 // The number of operator new calls in this process so far.
 long allocations_so_far();
 
-}  // namespace nct::test
+}  // namespace nct::testing

@@ -5,13 +5,13 @@
 //     accuracy grid does) and 1 - P, the upper tail a user of it gets;
 //   Boost.Math's noncentral t in long double and in double: cdf and cdf(complement(...));
 //   where a second file is given, SciPy's nct.cdf and nct.sf at the same points (written by
-//     tests/accuracy/scipy_peer.py: t,df,delta,lower,upper with the table's texts).
+//     tools/accuracy/scipy_peer.py: t,df,delta,lower,upper with the table's texts).
 // Writes one CSV row per (point, tail, method) on standard output and, on standard error, a Markdown
 // table per region: how many values, the largest and median relative error, how many are off by more
 // than 1e-15 and 1e-6, and how many gave no usable number.
-//   build/tests/accuracy/nct_reference_comparison tests/data/accurate_reference.tsv [scipy.csv] > build/reference.csv
+//   build/tools/accuracy/nct_reference_comparison tests/data/accurate_reference.tsv [scipy.csv] > build/reference.csv
 // (scripts/accuracy-report.sh runs it so and draws docs/accuracy-reference.png from the CSV).
-#include "accuracy/accuracy_grid.hpp"
+#include "tools/accuracy/accuracy_grid.hpp"
 #include "accurate/noncentral_t.hpp"
 
 #include <boost/math/distributions/non_central_t.hpp>

@@ -1,13 +1,13 @@
-#include "distribution/noncentral_t.hpp"
+#include "calculator_method/noncentral_t.hpp"
 
-#include "distribution/special_functions.hpp"
+#include "calculator_method/special_functions.hpp"
 #include "platform/elementary_functions.hpp"
 #include "platform/message_channel.hpp"
 #include "platform/number_text.hpp"
 
 #include <string>
 
-namespace nct::distribution {
+namespace nct::calculator_method {
 namespace {
 
 constexpr long double sqrt_two_over_pi = 0.797884560802865355907L;
@@ -71,4 +71,4 @@ long double noncentral_t_probability(long double t, long double df, long double 
   return sum;
 }
 
-}  // namespace nct::distribution
+}  // namespace nct::calculator_method

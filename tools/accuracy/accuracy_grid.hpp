@@ -2,7 +2,7 @@
 // t in [-40, 40], df in [0.1, 1e4] and delta in [-10, 10].
 #pragma once
 
-#include "distribution/noncentral_t.hpp"
+#include "calculator_method/noncentral_t.hpp"
 #include "platform/floating_point_guard.hpp"
 #include "platform/message_channel.hpp"
 
@@ -71,7 +71,7 @@ inline CalculatorResult calculator_probability(long double t, long double df, lo
   CalculatorResult result{0, Outcome::converged};
   try {
     const platform::FloatingPointGuard guard;
-    result.value = distribution::noncentral_t_probability(t, df, delta);
+    result.value = calculator_method::noncentral_t_probability(t, df, delta);
     platform::FloatingPointGuard::raise_pending_fault();
     if (messages.last.starts_with("betain")) {
       result.outcome = Outcome::betain_limit;

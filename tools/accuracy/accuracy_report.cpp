@@ -1,8 +1,8 @@
 // Writes the accuracy table: every grid point with our value, Boost.Math's (long double) and their
 // differences, as CSV on standard output, and a summary on standard error.
-//   build/tests/accuracy/nct_accuracy_report > build/accuracy.csv
+//   build/tools/accuracy/nct_accuracy_report > build/accuracy.csv
 // (scripts/accuracy-report.sh runs it so and draws docs/accuracy.png from the table).
-#include "accuracy/accuracy_grid.hpp"
+#include "tools/accuracy/accuracy_grid.hpp"
 
 #include <cstdio>
 #include <map>

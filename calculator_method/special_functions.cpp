@@ -1,4 +1,4 @@
-#include "distribution/special_functions.hpp"
+#include "calculator_method/special_functions.hpp"
 
 #include "platform/elementary_functions.hpp"
 #include "platform/message_channel.hpp"
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace nct::distribution {
+namespace nct::calculator_method {
 namespace {
 
 constexpr long double sqrt_pi = 1.77245385090551602742L;
@@ -183,4 +183,4 @@ long double normal_upper_tail(long double x) {
   return x >= 0 ? upper : 1 - upper;
 }
 
-}  // namespace nct::distribution
+}  // namespace nct::calculator_method

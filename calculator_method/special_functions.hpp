@@ -4,7 +4,7 @@
 
 #include <limits>
 
-namespace nct::distribution {
+namespace nct::calculator_method {
 
 static_assert(std::numeric_limits<long double>::digits == 64,
               "the routines are defined for the x87 80-bit extended format (64-bit significand)");
@@ -30,4 +30,4 @@ long double betain(long double x, long double p, long double q, long double lbet
 // for the central area below. Exactly 20 levels: close to, not equal to, the exact tail near 2.5.
 long double normal_upper_tail(long double x);
 
-}  // namespace nct::distribution
+}  // namespace nct::calculator_method

@@ -1,7 +1,7 @@
 // Cumulative probability of the noncentral t distribution, in 80-bit extended precision.
 #pragma once
 
-namespace nct::distribution {
+namespace nct::calculator_method {
 
 // P(T <= t) for T noncentral t with df > 0 degrees of freedom (any real) and noncentrality delta.
 // Twin-series method of Algorithm AS 243 (Lenth, Appl. Statist. 38, 1989): Poisson-weighted odd and
@@ -10,4 +10,4 @@ namespace nct::distribution {
 // returns the partial series sum, with neither the normal tail added nor the complement taken.
 long double noncentral_t_probability(long double t, long double df, long double delta);
 
-}  // namespace nct::distribution
+}  // namespace nct::calculator_method
