@@ -11,7 +11,7 @@
 // takes a difference quotient at its first point and secant slopes after that, one tail per
 // iteration; the noncentrality takes -E φ(t S - δ) to 2^-20 beside each tail.
 #include "accurate/integrals.hpp"
-#include "accurate/noncentral_t.hpp"
+#include "nct/accurate/noncentral_t.hpp"
 #include "accurate/normal.hpp"
 #include "accurate/precision_guard.hpp"
 

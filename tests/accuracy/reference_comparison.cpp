@@ -12,7 +12,7 @@
 //   build/tests/accuracy/nct_reference_comparison tests/data/accurate_reference.tsv [scipy.csv] > build/reference.csv
 // (scripts/accuracy-report.sh runs it so and draws docs/accuracy-reference.png from the CSV).
 #include "accuracy/accuracy_grid.hpp"
-#include "accurate/noncentral_t.hpp"
+#include "nct/accurate/noncentral_t.hpp"
 
 #include <boost/math/distributions/non_central_t.hpp>
 
