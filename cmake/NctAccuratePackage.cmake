@@ -8,8 +8,8 @@
 # so that a consumer writes
 #   find_package(NctAccurate 1.0 CONFIG REQUIRED)
 #   target_link_libraries(app PRIVATE nct::accurate)   # and/or nct::power
-# Everything is in the component `accurate_library` (also part of the Debian package, which has no
-# components): `cmake --install build --component accurate_library --prefix DIR` installs it alone.
+# Everything is in the component `accurate_library` (the Debian package libnct-accurate-dev):
+# `cmake --install build --component accurate_library --prefix DIR` installs it alone.
 include(CMakePackageConfigHelpers)
 
 set(nct_accurate_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/NctAccurate)
