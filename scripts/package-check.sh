@@ -99,7 +99,7 @@ fi
 clean_root=""
 leave_root() {
   [ -n "$clean_root" ] || return 0
-  umount "$clean_root/dev" "$clean_root/proc" 2>/dev/null || true
+  umount "$clean_root/dev/pts" "$clean_root/dev" "$clean_root/proc" 2>/dev/null || true
   rm -rf "$clean_root"
   clean_root=""
 }
@@ -117,9 +117,10 @@ enter_root_with() {
   cp /etc/resolv.conf "$clean_root/etc/resolv.conf"
   mount -t proc proc "$clean_root/proc"
   mount --bind /dev "$clean_root/dev"
+  mount --bind /dev/pts "$clean_root/dev/pts"
   cp "${deb[$package]}" "$clean_root/root/"
-  in_root "apt-get update -qq && apt-get install -y -qq --no-install-recommends \
-    ./root/$(basename "${deb[$package]}") $* >/dev/null </dev/null"
+  in_root "{ apt-get update && apt-get install -y --no-install-recommends \
+    ./root/$(basename "${deb[$package]}") $*; } >/tmp/apt.log 2>&1 </dev/null || { cat /tmp/apt.log; exit 1; }"
 }
 
 enter_root_with nct-calculator
