@@ -125,13 +125,14 @@ enter_root_with() {
 
 enter_root_with nct-calculator
 in_root '
-  [ "$(nct-probability 3.0 10 3.0)" = 0.472762909901227 ]
-  [ "$(printf "0.5\t0.05\t0.8\n" | nct-power --solve n --batch | cut -f4)" = 34 ]
-  man_pages=$(ls /usr/share/man/man1/nct-*.1.gz | wc -l); [ "$man_pages" = 4 ]
+  expect() { [ "$2" = "$3" ] || { echo "$1 gave \"$2\", not \"$3\"" >&2; exit 1; }; }
+  expect nct-probability "$(nct-probability 3.0 10 3.0)" 0.472762909901227
+  expect nct-power "$(printf "0.5\t0.05\t0.8\n" | nct-power --solve n --batch | cut -f4)" 34
+  expect "the manual pages" "$(ls /usr/share/man/man1/nct-*.1.gz | wc -l)" 4
   for window in nct-calculator nct-power-analysis; do
     status=0; QT_QPA_PLATFORM=offscreen timeout 5 "$window" >/tmp/window.log 2>&1 || status=$?
     [ $status = 124 ] || { echo "$window stopped with status $status:"; cat /tmp/window.log; exit 1; } >&2
-  done'
+  done' || fail "nct-calculator does not work in a clean root"
 leave_root
 echo "nct-calculator alone: the commands compute their examples, both windows start"
 
@@ -143,7 +144,7 @@ in_root '
     cmake -S /root/examples/$example -B /tmp/$example -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build /tmp/$example >/dev/null
     /tmp/$example/$example | diff - /root/examples/$example/expected_output.txt
-  done'
+  done' || fail "libnct-accurate-dev does not build the C++ examples in a clean root"
 leave_root
 echo "libnct-accurate-dev alone: the README's C++ examples build without Qt and print their results"
 
@@ -158,7 +159,7 @@ import doctest, sys
 example = doctest.DocTestParser().get_doctest(open(\"/root/python_example.txt\").read(), {}, \"README\", None, 0)
 runner = doctest.DocTestRunner()
 runner.run(example)
-sys.exit(runner.failures > 0 or runner.tries == 0)"'
+sys.exit(runner.failures > 0 or runner.tries == 0)"' || fail "python3-nct does not run the README's example in a clean root"
 leave_root
 echo "python3-nct alone: the README's Python example gives its results"
 echo "packages ok"
