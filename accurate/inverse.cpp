@@ -11,7 +11,7 @@
 // only (the root is set by the tail): both take a difference quotient at the first point and secant
 // slopes after that, one tail per iteration, and the derivative above only where those fail.
 #include "accurate/integrals.hpp"
-#include "accurate/noncentral_t.hpp"
+#include "nct/accurate/noncentral_t.hpp"
 #include "accurate/normal.hpp"
 #include "accurate/precision_guard.hpp"
 

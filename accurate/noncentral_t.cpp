@@ -4,7 +4,7 @@
 // and t² small against df, else the series of Hermite integrals (hermite_series.hpp) where its terms
 // fall fast enough; all of them fast. Everything else: for df below 1 the integrals over the normal
 // variable of gamma tails (gamma_mixture.hpp), from df = 1 the quadrature over ln S of integrals.hpp.
-#include "accurate/noncentral_t.hpp"
+#include "nct/accurate/noncentral_t.hpp"
 
 #include "accurate/gamma_mixture.hpp"
 #include "accurate/hermite_series.hpp"

@@ -8,7 +8,7 @@
 // is timed alone (hard/NAME). After the runs, tables give the ratios (the median run's, with
 // --benchmark_repetitions).
 //   build/bench/nct_benchmark [--benchmark_repetitions=N ...]
-#include "accurate/noncentral_t.hpp"
+#include "nct/accurate/noncentral_t.hpp"
 #include "calculator_method/noncentral_t.hpp"
 #include "grids/hard_points.hpp"
 #include "grids/timing_grid.hpp"

@@ -1,4 +1,4 @@
-// The accurate noncentral t functions (accurate/noncentral_t.hpp) as the command line offers them:
+// The accurate noncentral t functions (nct/accurate/noncentral_t.hpp) as the command line offers them:
 // one option each, named as in SciPy, on three texts read like the calculator's fields, with the
 // result in the calculator's general format to a chosen number of significant digits.
 #pragma once
@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-#include "accurate/noncentral_t.hpp"
+#include "nct/accurate/noncentral_t.hpp"
 #include "cli/line_evaluation.hpp"
 
 namespace nct::cli {

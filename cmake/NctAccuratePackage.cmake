@@ -8,8 +8,8 @@
 # so that a consumer writes
 #   find_package(NctAccurate 1.0 CONFIG REQUIRED)
 #   target_link_libraries(app PRIVATE nct::accurate)   # and/or nct::power
-# Everything is in the component `accurate_library` (also part of the Debian package, which has no
-# components): `cmake --install build --component accurate_library --prefix DIR` installs it alone.
+# Everything is in the component `accurate_library` (the Debian package libnct-accurate-dev):
+# `cmake --install build --component accurate_library --prefix DIR` installs it alone.
 include(CMakePackageConfigHelpers)
 
 set(nct_accurate_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/NctAccurate)
@@ -20,6 +20,18 @@ install(TARGETS nct_accurate EXPORT NctAccurateTargets
 install(TARGETS nct_power EXPORT NctAccurateTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT accurate_library
   PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/nct/power COMPONENT accurate_library)
+# A stripping install (cpack, whose CPACK_STRIP_FILES is on, or cmake --install --strip) strips the
+# static libraries' debugging information the way Debian's packages have them (as dh_strip does);
+# a plain install keeps it.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(library nct_accurate nct_power)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug --remove-section=.comment
+                              --remove-section=.note --enable-deterministic-archives
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/lib\${library}.a\"
+                      COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()" COMPONENT accurate_library)
 install(EXPORT NctAccurateTargets
   NAMESPACE nct::
   DESTINATION ${nct_accurate_cmake_dir}

@@ -1,4 +1,4 @@
-// libFuzzer target over every public function of the accurate library (accurate/noncentral_t.hpp).
+// libFuzzer target over every public function of the accurate library (nct/accurate/noncentral_t.hpp).
 // For a point (t, df, delta) with t finite, df > 0 and |delta| <= max_noncentrality it checks:
 //  - every tail, log and density answers with Status::ok and a finite value (logs finite too: a tail
 //    at a finite t is positive; in the normal limit a log below the long double range is -infinity);
@@ -18,7 +18,7 @@
 // Input: three 80-bit numbers of 10 bytes each (eight bytes of significand, then sign and exponent;
 // the explicit integer bit is set from the exponent), read as t, df and delta; df is taken as |df|,
 // a delta beyond the range is folded into it, and an input that gives no valid point is skipped.
-#include "accurate/noncentral_t.hpp"
+#include "nct/accurate/noncentral_t.hpp"
 
 #include <cmath>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // the benchmark times every one (bench/noncentral_t_benchmark.cpp).
 #pragma once
 
-#include "accurate/noncentral_t.hpp"
+#include "nct/accurate/noncentral_t.hpp"
 
 #include <cmath>
 #include <string>

@@ -1,4 +1,4 @@
-// Power analysis on the accurate noncentral t functions (accurate/noncentral_t.hpp).
+// Power analysis on the accurate noncentral t functions (nct/accurate/noncentral_t.hpp).
 //
 // Power: the probability of the rejection region under the noncentral t with the design's df and
 // delta = d * delta_per_d, each region's tail computed directly; beta likewise, from the tails that
@@ -16,7 +16,7 @@
 #include <cmath>
 #include <limits>
 
-#include "accurate/noncentral_t.hpp"
+#include "nct/accurate/noncentral_t.hpp"
 #include "power/root_finding.hpp"
 
 namespace nct::power {

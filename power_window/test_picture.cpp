@@ -1,6 +1,6 @@
 #include "power_window/test_picture.hpp"
 
-#include "accurate/noncentral_t.hpp"
+#include "nct/accurate/noncentral_t.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // function to three equally long, contiguous long double arrays and writes the values (as double or
 // long double) and each element's status. Broadcasting and warnings are done by nct/__init__.py.
 // The loop runs without the interpreter lock, split over the machine's cores for large arrays.
-#include "accurate/noncentral_t.hpp"
+#include "nct/accurate/noncentral_t.hpp"
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>

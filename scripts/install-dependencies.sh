@@ -4,9 +4,10 @@
 #   usage: scripts/install-dependencies.sh [GROUP...]
 # Groups: window (build and start the calculator and the power analysis window: Qt Charts' CMake
 # package needs Qt OpenGL's, qt_add_translations the Linguist tools' package and programs), checks
-# (the tests, benchmarks, sanitizers, fuzzer, static analysis, packaging and the Python module),
-# screenshot, accuracy-report, startup-benchmark, power-peer-table, python-benchmark, batch-peers (the
-# scripts of the same names). Without a group: window and checks, everything scripts/test.sh needs.
+# (the tests, benchmarks, sanitizers, fuzzer, static analysis, packaging with lintian and the Python
+# module), package-check (the clean Debian roots of scripts/package-check.sh), screenshot,
+# accuracy-report, startup-benchmark, power-peer-table, python-benchmark, batch-peers (the scripts of
+# the same names). Without a group: window and checks, everything scripts/test.sh needs.
 set -euo pipefail
 
 declare -A groups=(
@@ -15,8 +16,9 @@ declare -A groups=(
             qt6-charts-dev libqt6opengl6-dev qt6-tools-dev qt6-l10n-tools"
   [checks]="googletest libgtest-dev libgmock-dev libbenchmark-dev libboost-dev libmpfr-dev binutils
             clang libclang-rt-14-dev clang-tidy cppcheck locales
-            desktop-file-utils appstream dpkg-dev file
+            desktop-file-utils appstream dpkg-dev file lintian
             python3-dev pybind11-dev python3-numpy python3-pytest"
+  [package-check]="debootstrap"
   [screenshot]="xvfb xdotool imagemagick openbox"
   [accuracy-report]="python3 python3-matplotlib python3-scipy"
   [startup-benchmark]="python3 hyperfine"

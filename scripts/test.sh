@@ -4,7 +4,8 @@
 # calculator's recorded texts: thousands of processes, each slow to start under the sanitizers, that
 # check what the first build already checked), a short fuzzing run of the compute request on its
 # seed corpus and a run of the accurate functions' fuzz target on its hard points, static analysis,
-# and a check of the Debian package. Any failure stops it with a non-zero status.
+# and a check of the Debian packages' contents with lintian. Any failure stops it with a non-zero
+# status.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${NCT_BUILD_DIR:-$root/build}
@@ -34,5 +35,5 @@ grep -E '^(Done|stat::|Executed)' "$fuzz_log"
 step "static analysis"
 "$root/scripts/static-analysis.sh"
 
-step "Debian package"
-"$root/scripts/package-check.sh"
+step "Debian packages (contents, lintian; scripts/package-check.sh alone also installs each in a clean root)"
+"$root/scripts/package-check.sh" --no-clean-roots

@@ -1,7 +1,7 @@
 // Valid arguments leave no overflow, division-by-zero or invalid-operation flag
 // raised: a caller that checks the floating-point environment after a batch
 // sees only what its own code did.
-#include "accurate/noncentral_t.hpp"
+#include "nct/accurate/noncentral_t.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // What the accurate routines promise their caller beyond the numbers: the same bits whatever x87
 // precision the caller set (and that precision back afterwards), a text for every status, no
 // exceptions, and the logarithm of the density where the density itself underflows.
-#include "accurate/noncentral_t.hpp"
+#include "nct/accurate/noncentral_t.hpp"
 #include "accurate_checks.hpp"
 
 #include <fpu_control.h>

@@ -1,6 +1,6 @@
 // Quantiles and noncentrality of the accurate routines: round trips through the tails, closed forms
 // of the central t, and the cases without an answer.
-#include "accurate/noncentral_t.hpp"
+#include "nct/accurate/noncentral_t.hpp"
 #include "accurate_checks.hpp"
 #include "grids/hard_points.hpp"
 

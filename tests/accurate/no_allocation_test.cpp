@@ -1,6 +1,6 @@
 // The accurate routines allocate nothing: every operator new in this test binary is counted, and
 // evaluating each routine on the benchmark grid must count none.
-#include "accurate/noncentral_t.hpp"
+#include "nct/accurate/noncentral_t.hpp"
 #include "grids/timing_grid.hpp"
 
 #include "support/counting_allocator.hpp"

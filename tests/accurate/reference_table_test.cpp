@@ -1,7 +1,7 @@
 // The accurate routines against tests/data/accurate_reference.tsv: values made with mpmath by
 // scripts/make-accurate-reference.py, each row agreed by two independent methods. Every row is a
 // named test; a summary prints the largest and the median relative error of each column.
-#include "accurate/noncentral_t.hpp"
+#include "nct/accurate/noncentral_t.hpp"
 
 #include <gtest/gtest.h>
 

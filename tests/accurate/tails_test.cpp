@@ -1,7 +1,7 @@
 // Tails, logarithms and density of the accurate routines: anchors computed with mpmath (40 digits,
 // quadrature of E Φ(t S - δ) over ln S), closed forms of the central t and the normal limit, and the
 // identities between the tails.
-#include "accurate/noncentral_t.hpp"
+#include "nct/accurate/noncentral_t.hpp"
 #include "accurate_checks.hpp"
 
 #include <gtest/gtest.h>

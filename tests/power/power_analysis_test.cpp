@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "accurate/noncentral_t.hpp"
+#include "nct/accurate/noncentral_t.hpp"
 
 namespace {
 

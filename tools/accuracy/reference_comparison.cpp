@@ -11,8 +11,8 @@
 // than 1e-15 and 1e-6, and how many gave no usable number.
 //   build/tools/accuracy/nct_reference_comparison tests/data/accurate_reference.tsv [scipy.csv] > build/reference.csv
 // (scripts/accuracy-report.sh runs it so and draws docs/accuracy-reference.png from the CSV).
+#include "nct/accurate/noncentral_t.hpp"
 #include "tools/accuracy/accuracy_grid.hpp"
-#include "accurate/noncentral_t.hpp"
 
 #include <boost/math/distributions/non_central_t.hpp>
 
