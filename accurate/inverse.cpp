@@ -59,8 +59,8 @@ struct Root {
 // The zero of an increasing function g within `bracket` (whose ends are the search's limits), from x0.
 // `noise` is the size of g's own rounding: a point where g is within it is taken, and so is the end
 // nearer the zero of a bracket with g within it at both ends; further steps would only follow that
-// rounding (where the answer is close to 0 on its own scale, many bisections). The answer is not checked here: the callers
-// evaluate g there against their accuracy.
+// rounding (where the answer is close to 0 on its own scale, many bisections). The answer is not
+// checked here: the callers evaluate g there against their accuracy.
 template <class Function>
 Root solve_increasing(Function&& g, long double x0, Bracket bracket, long double search_step, long double noise) {
   const long double low_limit = bracket.lo;

@@ -2,9 +2,9 @@
 // their logarithms far below the long double range, the density and its logarithm, quantiles and the
 // noncentrality that gives a probability. Plain functions of long double, no state, no allocation.
 //
-// These routines stand beside the calculator's own method (calculator_method/noncentral_t.hpp) and do not
-// change it. T = (Z + delta) / sqrt(V / df) with Z standard normal and V chi-square with df degrees of
-// freedom, independent.
+// These routines stand beside the calculator's own method (calculator_method/noncentral_t.hpp) and
+// do not change it. T = (Z + delta) / sqrt(V / df) with Z standard normal and V chi-square with df
+// degrees of freedom, independent.
 //
 // Domain: any finite t (t = ±infinity gives the limits), any real df > 0 from the smallest positive long
 // double (as df → 0, P(T <= t) → Φ(-delta) for t > 0, the mass of T running to ±infinity) up to the
