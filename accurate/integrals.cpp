@@ -102,7 +102,16 @@ long double ScaledValue::log() const { return log_scale + (log_scale_rest + std:
 long double ScaledValue::value() const {
   constexpr long double lowest_safe_scale = -11340;  // e^-11340 is still a normal long double
   if (log_scale > lowest_safe_scale) {
-    return std::exp(log_scale) * (std::exp(log_scale_rest) * factor);
+    // The factor's power of two is applied to the partial product it keeps normal: last where it is
+    // below 1 (a factor near 1e-4863, as the gamma mixture gives for df near 1e-4940, would otherwise
+    // leave e^rest · factor below the normal range and round it there, although the value is not).
+    int exponent = 0;
+    const long double mantissa = std::frexp(factor, &exponent);
+    const long double rest = std::exp(log_scale_rest) * mantissa;
+    if (exponent < 0) {
+      return std::ldexp(std::exp(log_scale) * rest, exponent);
+    }
+    return std::exp(log_scale) * std::ldexp(rest, exponent);
   }
   return std::exp(log());
 }
