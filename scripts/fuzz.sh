@@ -4,7 +4,9 @@
 # library's functions from fuzz/accurate_corpus. New inputs go to build-fuzz/corpus and
 # build-fuzz/accurate_corpus; the repository's seed corpora are left as they are. TARGET (request or
 # accurate) runs one of them alone. SECONDS 0 runs the accurate target once on each input of its seed
-# corpus (the named hard points) instead of fuzzing. A finding stops the run with a non-zero status.
+# corpus (the named hard points) instead of fuzzing. The accurate target starts from the seed
+# NCT_FUZZ_SEED (default 1, so that a run can be repeated; 0 lets libFuzzer choose). A finding stops
+# the run with a non-zero status.
 #   usage: scripts/fuzz.sh [SECONDS [TARGET]]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -29,7 +31,7 @@ if [[ -z $only || $only == accurate ]]; then
     "$build_dir/fuzz/nct_accurate_fuzzer" -timeout=10 "$root"/fuzz/accurate_corpus/*
   else
     # three 10-byte numbers: longer inputs add nothing
-    "$build_dir/fuzz/nct_accurate_fuzzer" -max_total_time="$seconds" -timeout=10 -max_len=30 \
+    "$build_dir/fuzz/nct_accurate_fuzzer" -max_total_time="$seconds" -timeout=10 -max_len=30 -seed="${NCT_FUZZ_SEED:-1}" \
       -artifact_prefix="$build_dir/accurate-" \
       -print_final_stats=1 "$build_dir/accurate_corpus" "$root/fuzz/accurate_corpus"
   fi

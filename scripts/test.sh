@@ -2,8 +2,8 @@
 # Installs what is missing, builds, and runs every test: the unit, end-to-end and window tests, the
 # same suite again under AddressSanitizer and UndefinedBehaviorSanitizer (less the replay of the
 # calculator's recorded texts: thousands of processes, each slow to start under the sanitizers, that
-# check what the first build already checked), a short fuzzing run of the compute request on its
-# seed corpus and a run of the accurate functions' fuzz target on its hard points, static analysis,
+# check what the first build already checked), short fuzzing runs of the compute request and of the
+# accurate functions from their seed corpora, static analysis,
 # and a check of the Debian packages' contents with lintian. Any failure stops it with a non-zero
 # status.
 set -euo pipefail
@@ -21,12 +21,10 @@ step "build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 NCT_BUILD_DIR="$root/build-sanitize" "$root/scripts/build.sh" -DNCT_SANITIZE=ON
 ctest --test-dir "$root/build-sanitize" --output-on-failure --parallel "$jobs" --exclude-regex '^(calculator_texts|elementary_functions_sweep)$'
 
-step "fuzz the compute request for ${NCT_FUZZ_SECONDS:=60} s; the accurate functions on their hard points"
-# The accurate functions' fuzzer still finds faults at extreme arguments (subnormal df, df and t near
-# the ends of the long double range); here it replays its seed corpus, the named hard points, and
-# `scripts/fuzz.sh SECONDS accurate` fuzzes it.
+step "fuzz the compute request and the accurate functions for ${NCT_FUZZ_SECONDS:=60} s each"
 fuzz_log="$root/build-fuzz.log"
-if ! { "$root/scripts/fuzz.sh" "$NCT_FUZZ_SECONDS" request && "$root/scripts/fuzz.sh" 0 accurate; } >"$fuzz_log" 2>&1; then
+if ! { "$root/scripts/fuzz.sh" "$NCT_FUZZ_SECONDS" request && "$root/scripts/fuzz.sh" "$NCT_FUZZ_SECONDS" accurate; } \
+  >"$fuzz_log" 2>&1; then
   tail -n 60 "$fuzz_log"
   exit 1
 fi
