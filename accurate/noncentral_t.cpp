@@ -114,12 +114,15 @@ detail::ScaledValue density_at_zero_below_one(long double df, long double delta)
   if (std::isinf(t)) {
     return {logarithm ? -infinity : 0, Status::ok};
   }
+  detail::ScaledValue mean{};
   if (detail::is_normal_limit(df)) {
     const detail::Sum2 z = detail::two_sum(t, -delta);
     const detail::Sum2 log_f = detail::log_normal_density(z.head, z.tail);
-    return {logarithm ? log_f.head + log_f.tail : std::exp(log_f.head) * std::exp(log_f.tail), Status::ok};
+    // as a scaled value: e^head e^tail would be 0 · infinity far out, where tail (z's rounding times z)
+    // is large although far below head
+    mean = {log_f.head, log_f.tail, 1};
+    return {logarithm ? mean.log() : mean.value(), Status::ok};
   }
-  detail::ScaledValue mean{};
   if (df >= detail::gamma_mixture_max_df) {
     mean = detail::normal_density_mean(1, t, df, delta);
   } else {
