@@ -9,9 +9,10 @@
 //  - the density against the derivative of the smaller tail, where two central differences agree
 //    (the derivative is then well conditioned);
 //  - the quantile of the smaller tail's value: with Status::ok, a finite t whose tail matches that
-//    value within 1e-13 plus the tail's change over the rounding of t, or an infinity only where
-//    the tail at the largest long double on that side is still short of p; back at t itself where the
-//    problem is well conditioned (P / |t f(t)| below 1e6);
+//    value within 1e-13 (plus p's own spacing where p is below the normal range) plus the tail's
+//    change over the rounding of t, or an infinity only where the tail at the largest long double on
+//    that side is still short of p; back at t itself where the problem is well conditioned
+//    (P / |t f(t)| below 1e6);
 //  - the noncentrality that gives the lower tail's value, checked in the same way;
 //  - any other status only no_accurate_answer (and not_reachable for the noncentrality).
 //
@@ -155,14 +156,17 @@ void check_quantile(bool upper, long double p) {
   }
   const long double back = tail(r.value, df, delta).value;
   const long double f_answer = nct::accurate::density(r.value, df, delta).value;
-  const long double allowed = 1e-13L * p + 8 * f_answer * std::fabs(r.value) * rounding;
+  // a p below the normal range is known only to its spacing there, relative p_spacing
+  const long double p_spacing = 2 * std::numeric_limits<long double>::denorm_min() / p;
+  const long double allowed = (1e-13L + p_spacing) * p + 8 * f_answer * std::fabs(r.value) * rounding;
   check(std::fabs(back - p) <= allowed, "the tail at a quantile matches p");
   const long double t = point_t;
   const long double f = nct::accurate::density(t, df, delta).value;
   if (t != 0 && f >= smallest_normal) {
     const long double condition = p / (std::fabs(t) * f);  // relative change of t per relative change of P
     if (condition < 1e6L) {
-      check(std::fabs(r.value - t) <= (1e-13L * condition + 1e-16L) * std::fabs(t), "the quantile comes back to t");
+      check(std::fabs(r.value - t) <= ((1e-13L + p_spacing) * condition + 1e-16L) * std::fabs(t),
+            "the quantile comes back to t");
     }
   }
 }
@@ -187,7 +191,8 @@ void check_noncentrality(long double p) {
   const long double log_q = small ? std::log(p) : std::log1p(-p);
   const long double step = std::ldexp(std::fmax(1.0L, std::fabs(r.value)), -40);
   const long double log_slope = std::fabs(log_tail(r.value + step) - log_tail(r.value)) / step;
-  const long double allowed = 1e-13L + 8 * log_slope * std::fmax(1.0L, std::fabs(r.value)) * rounding;
+  const long double p_spacing = 2 * std::numeric_limits<long double>::denorm_min() / std::fmin(p, 1 - p);
+  const long double allowed = 1e-13L + p_spacing + 8 * log_slope * std::fmax(1.0L, std::fabs(r.value)) * rounding;
   check(std::fabs(log_tail(r.value) - log_q) <= allowed, "the tail at a noncentrality matches p");
 }
 

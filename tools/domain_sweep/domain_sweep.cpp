@@ -3,7 +3,8 @@
 // log-uniform from 1e-3 to 1e5 (one point in ten from 1e-4000 to 1e4000), delta uniform to ±10 (one
 // in five log-uniform to ±1e5). At each point: both tails with Status::ok and finite; lower + upper - 1
 // within 1e-15 where both are at least 1e-300; the quantile of the smaller tail answered (a refusal is
-// counted), finite, and its tail back within 1e-13 plus the tail's change over 8 ulps of the answer;
+// counted), finite, and its tail back within 1e-13 (plus q's spacing below the normal range) plus the
+// tail's change over 8 ulps of the answer;
 // the noncentrality of the lower tail answered and finite where ok; and each call's CPU time.
 //   build/tools/domain_sweep/nct_domain_sweep [POINTS [SEED [LOG10_DF_FROM LOG10_DF_TO]]]
 // (defaults 8000, 1, -4950, 4930). Lines for every fault and every call above 10 ms of CPU, then a
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <random>
 
 namespace {
@@ -97,7 +99,9 @@ void check(const Point& p, Tally& tally) {
   } else {
     const long double back = tail(quantile.value, p.df, p.delta).value;
     const long double f = nct::accurate::density(quantile.value, p.df, p.delta).value;
-    if (std::fabs(back - q) > 1e-13L * q + 8 * f * std::fabs(quantile.value) * one_ulp) {
+    // (q below the normal range is known only to its spacing there)
+    const long double q_spacing = 2 * std::numeric_limits<long double>::denorm_min();
+    if (std::fabs(back - q) > 1e-13L * q + q_spacing + 8 * f * std::fabs(quantile.value) * one_ulp) {
       ++tally.faults;
       report("a quantile whose tail misses p", p);
     }
