@@ -436,7 +436,10 @@ std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double 
   const long double x = t_square / (t_square + df);
   const long double rho = df / (t_square + df);
   const long double y = v * std::sqrt(x);
-  if (!(rho < 1 && y > 0)) {  // t² negligible against df, or below the long double range
+  // t² negligible against df; or y below 1e-30, where δ hardly matters and the chains' start at
+  // half-whole df loses the scale y^n (wrong from y near 1e-70): the quadrature takes those points
+  constexpr long double smallest_y = 1.0e-30L;
+  if (!(rho < 1 && y >= smallest_y)) {
     return std::nullopt;
   }
 

@@ -286,6 +286,19 @@ INSTANTIATE_TEST_SUITE_P(
                               std::numeric_limits<long double>::quiet_NaN(), decimal("-5.00000000000000000009e599")}),
     [](const testing::TestParamInfo<LogAnchor>& info) { return info.param.name; });
 
+// A delta far below 1 in the far left tail is the central t's tail to within its effect (below an ulp
+// here): the Hermite series once lost the scale of y = delta sqrt(x) there (1.7e-73 for 1.5e-50 at
+// delta = 1e-80). Reference: the central t's tail I_(df/(df+t²))(df/2, 1/2)/2 (mpmath, 40 digits); the
+// quadrature that takes these points is within 1.8e-18 of it.
+TEST(AccurateTails, TinyDeltaInTheFarLeftTail) {
+  const long double central = 1.5381006586856886258e-50L;
+  for (const long double delta : {1e-29L, 1e-80L, 1.83360386755484720379e-2466L}) {
+    EXPECT_LE(relative_error(ok_value(nct::accurate::lower_tail(-73786976177800347648.0L, 2.5L, delta)), central),
+              40 * std::numeric_limits<long double>::epsilon())
+        << static_cast<double>(delta);
+  }
+}
+
 TEST(AccurateTails, InfiniteTAndZeroT) {
   EXPECT_EQ(ok_value(nct::accurate::lower_tail(std::numeric_limits<long double>::infinity(), 3, 1)), 1);
   EXPECT_EQ(ok_value(nct::accurate::upper_tail(std::numeric_limits<long double>::infinity(), 3, 1)), 0);
