@@ -71,10 +71,11 @@ Root solve_increasing(Function&& g, long double x0, Bracket bracket, long double
   // The last two steps' lengths, for the test that a bracketed Newton step converges.
   long double last_step = infinity;
   long double step_before_last = infinity;
-  // Whether x is a secant point, and which ends the last two secant points replaced (hi: true).
+  // Whether x is a secant point; whether the point before it was one (that did not stall), and which
+  // end that one replaced (hi: true).
   bool at_secant_point = false;
-  int secant_points_in_a_row = 0;
-  bool last_secant_replaced_hi = false;
+  bool after_secant_point = false;
+  bool previous_replaced_hi = false;
   for (int iteration = 0; iteration < max_iterations; ++iteration) {
     const Evaluation e = g(x);
     if (e.value == 0) {
@@ -115,14 +116,9 @@ Root solve_increasing(Function&& g, long double x0, Bracket bracket, long double
     // regula falsi on a strongly curved g replaces the same end again and again, creeping towards
     // the root from one side: a bisection follows two secant points on the same side (the Illinois
     // remedy's aim by simpler means: Dowell & Jarratt 1971, BIT 11)
-    bool secant_stalls = false;
-    if (at_secant_point) {
-      secant_stalls = secant_points_in_a_row > 0 && last_secant_replaced_hi == (e.value > 0);
-      secant_points_in_a_row = secant_stalls ? 0 : secant_points_in_a_row + 1;
-      last_secant_replaced_hi = e.value > 0;
-    } else {
-      secant_points_in_a_row = 0;
-    }
+    const bool secant_stalls = at_secant_point && after_secant_point && previous_replaced_hi == (e.value > 0);
+    after_secant_point = at_secant_point && !secant_stalls;
+    previous_replaced_hi = e.value > 0;
     at_secant_point = false;
     if (!newton_inside) {
       if (bracketed) {
@@ -328,9 +324,12 @@ bool valid_shape(long double df, long double delta) {
   const long double q = small ? p : 1 - p;
   const long double log_q = std::log(q);
   const long double z = small ? rough_normal_quantile(log_q) : -rough_normal_quantile(log_q);
-  // As df → 0, S → 0 in probability and P(T <= t) → Φ(-δ) whatever t: the start for df below 1.
-  long double delta0 = df < 1 ? -z : t - z;
-  if (df >= 1 && !detail::is_normal_limit(df)) {
+  // The normal limit δ = t - z; for df below 1 the limit as df → 0 (S → 0 in probability, so that
+  // P(T <= t) → Φ(-δ) whatever t); else A&S 26.7.10.
+  long double delta0 = t - z;
+  if (df < 1) {
+    delta0 = -z;
+  } else if (!detail::is_normal_limit(df)) {
     delta0 = t * (1 - 1 / (4 * df)) - z * std::sqrt(1 + t * t / (2 * df));
   }
   delta0 = std::isfinite(delta0) ? delta0 : std::copysign(max_noncentrality, delta0);
@@ -343,10 +342,13 @@ bool valid_shape(long double df, long double delta) {
   };
   // Where neither secant nor difference quotient is positive, the slope d ln P/dδ = ∓E φ(t S - δ) / P.
   const auto normal_mean_slope = [&](long double delta, long double value) {
-    const detail::Sum2 normal = detail::log_normal_density(t - delta, 0);
-    const long double log_slope = detail::is_normal_limit(df)
-                                      ? normal.head + normal.tail
-                                      : detail::normal_density_mean(0, t, df, delta, detail::slope_agreement).log();
+    long double log_slope = 0;
+    if (detail::is_normal_limit(df)) {
+      const detail::Sum2 normal = detail::log_normal_density(t - delta, 0);
+      log_slope = normal.head + normal.tail;
+    } else {
+      log_slope = detail::normal_density_mean(0, t, df, delta, detail::slope_agreement).log();
+    }
     const long double log_p = small ? log_q - value : value + log_q;
     return std::exp(log_slope - log_p);
   };

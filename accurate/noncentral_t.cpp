@@ -114,21 +114,19 @@ detail::ScaledValue density_at_zero_below_one(long double df, long double delta)
   if (std::isinf(t)) {
     return {logarithm ? -infinity : 0, Status::ok};
   }
-  detail::ScaledValue mean{};
+  detail::ScaledValue f{};
   if (detail::is_normal_limit(df)) {
+    // φ(t - δ) as a scaled value: e^head e^tail would be 0 · infinity far out, where tail (z's
+    // rounding times z) is large although far below head
     const detail::Sum2 z = detail::two_sum(t, -delta);
     const detail::Sum2 log_f = detail::log_normal_density(z.head, z.tail);
-    // as a scaled value: e^head e^tail would be 0 · infinity far out, where tail (z's rounding times z)
-    // is large although far below head
-    mean = {log_f.head, log_f.tail, 1};
-    return {logarithm ? mean.log() : mean.value(), Status::ok};
-  }
-  if (df >= detail::gamma_mixture_max_df) {
-    mean = detail::normal_density_mean(1, t, df, delta);
+    f = {log_f.head, log_f.tail, 1};
+  } else if (df >= detail::gamma_mixture_max_df) {
+    f = detail::normal_density_mean(1, t, df, delta);
   } else {
-    mean = t != 0 ? detail::gamma_mixture_density(t, df, delta) : density_at_zero_below_one(df, delta);
+    f = t != 0 ? detail::gamma_mixture_density(t, df, delta) : density_at_zero_below_one(df, delta);
   }
-  return {logarithm ? mean.log() : mean.value(), Status::ok};
+  return {logarithm ? f.log() : f.value(), Status::ok};
 }
 
 }  // namespace

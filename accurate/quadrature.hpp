@@ -230,17 +230,12 @@ long double find_maximum(const DerivativeFunction& derivatives, long double star
     // tiny, the local width huge, and a point far down the slope would pass for the maximum. Newton's
     // step must also be at most half the step before last (Press et al., "Numerical Recipes", 3rd ed.,
     // §9.4): on an exponential slope (L' ∝ -e^(2x) where ln Φ ≈ -z²/2) it advances by a constant ½.
-    if (d.second < 0 && newton > std::fmin(lo, hi) && newton < std::fmax(lo, hi) &&
-        2 * std::fabs(newton - x) <= step_before_last) {
-      if (std::fabs(newton - x) <= 1.0e-6L / std::sqrt(-d.second) || newton == x) {
-        return newton;
-      }
-      step_before_last = last_step;
-      last_step = std::fabs(newton - x);
-      x = newton;
-      continue;
+    const bool take_newton = d.second < 0 && newton > std::fmin(lo, hi) && newton < std::fmax(lo, hi) &&
+                             2 * std::fabs(newton - x) <= step_before_last;
+    if (take_newton && std::fabs(newton - x) <= 1.0e-6L / std::sqrt(-d.second)) {
+      return newton;
     }
-    const long double next = 0.5L * (lo + hi);
+    const long double next = take_newton ? newton : 0.5L * (lo + hi);
     if (next == x) {
       return next;
     }
