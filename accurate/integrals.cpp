@@ -92,7 +92,12 @@ GaussianPeak gaussian_peak(long double t, long double delta, long double a, long
   const long double b = t / r * delta;
   const long double big_h = std::hypot(b, 2 * std::sqrt(c));
   const long double rs = b >= 0 ? 0.5L * (b + big_h) : 2 * (c / (big_h - b));
-  return {std::log(rs) - std::log(r), 1 / std::hypot(std::sqrt(c), rs), t / r * rs};
+  // x = ln(rs/r). Near rs = r, as log1p of (rs - r)/r = (b rs + k - t²)/(r (rs + r)) (rs² = b rs + c):
+  // the difference of the two logarithms would carry their rounding, ulps of ln r, where the peak's
+  // width σ ≈ 1/r is far smaller for large df (a peak 1e9 σ off at df = 1e52).
+  const long double relative_excess = (b * (rs / r) + (k / r - t * (t / r))) / (rs + r);
+  const long double x = std::fabs(relative_excess) < 0.5L ? std::log1p(relative_excess) : std::log(rs) - std::log(r);
+  return {x, 1 / std::hypot(std::sqrt(c), rs), t / r * rs};
 }
 
 }  // namespace

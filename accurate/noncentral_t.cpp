@@ -124,7 +124,12 @@ detail::ScaledValue density_at_zero_below_one(long double df, long double delta)
   } else if (df >= detail::gamma_mixture_max_df) {
     f = detail::normal_density_mean(1, t, df, delta);
   } else {
-    f = t != 0 ? detail::gamma_mixture_density(t, df, delta) : density_at_zero_below_one(df, delta);
+    // ln f(t) - ln f(0) = t δ/E S + O(t² (1 + δ²)/df), E S >= 0.79 √df below df = 1: f(0) where that is
+    // below 2^-66 (the gamma mixture's y = a w²/t² leaves the range there, and its logarithms would
+    // carry ulps of ln t, about 1e-15 for subnormal t)
+    constexpr long double negligible_slope = 1.35525271560688054251e-20L;  // 2^-66
+    const bool at_zero = std::fabs(t) * (1 + std::fabs(delta)) <= negligible_slope * std::sqrt(df);
+    f = at_zero ? density_at_zero_below_one(df, delta) : detail::gamma_mixture_density(t, df, delta);
   }
   return {logarithm ? f.log() : f.value(), Status::ok};
 }

@@ -117,10 +117,13 @@ void check_density_against_derivative() {
   const bool upper = nct::accurate::lower_tail(t, df, delta).value > 0.5L;
   const auto tail = upper ? nct::accurate::upper_tail : nct::accurate::lower_tail;
   const long double p = tail(t, df, delta).value;
-  if (!(f >= smallest_normal) || !(p >= smallest_normal)) {
+  if (!(p >= smallest_normal)) {
     return;
   }
-  const long double h = 1e-4L * std::fmax(std::fabs(t), p / f);  // below the tail's scale of change
+  // below the tail's scale of change, p/f; 1 where f is below the normal range (a density lost to 0
+  // then shows against a derivative that is not)
+  const long double scale = f >= smallest_normal ? p / f : 1;
+  const long double h = 1e-4L * std::fmax(std::fabs(t), scale);
   const auto slope = [&](long double step) {
     const long double difference = tail(t + step, df, delta).value - tail(t - step, df, delta).value;
     return (upper ? -difference : difference) / (2 * step);

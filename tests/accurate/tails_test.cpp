@@ -236,6 +236,53 @@ TEST(AccurateTails, HugeDfIsTheNormalLimit) {
   }
 }
 
+// From df about 1e38 the density's peak in ln S is narrower than the rounding of ln r, and its position
+// was once taken as a difference of two such logarithms: the quadrature then centred up to 1e9 widths
+// off the peak and gave 0, NaN or infinity for densities of order 1 at about one df in ten from 1e51
+// on. At such df the density is φ(t - δ) to within 1e-30 relative (mpmath's npdf and its closed form
+// agree to 40 digits); the last point is the fuzzer's finding, met where libm rounds ln r otherwise.
+TEST(AccurateTails, DensityAtHugeDfIsTheNormalDensity) {
+  struct Point {
+    long double t, delta, density;
+  };
+  const Point points[] = {
+      {-3, 1, 1.338302257648853517740745e-4L},
+      {2, -40, decimal("3.574184994211406335460726e-384")},
+      {-1e-30L, 9.75L, 9.085534311976664728071262e-22L},
+      {0.5L, 0, 0.3520653267642994777746804L},
+      {decimal("-3.95630441700170842102e-4739"), 9.75238861286157288077L, 8.876361078212929620463324e-22L},
+  };
+  for (int tenths = 400; tenths <= 48900; tenths += 30) {  // df from 1.37e40 to 1.37e4890
+    const long double df = 1.37L * std::pow(10.0L, tenths / 10.0L);
+    for (const Point& p : points) {
+      const long double f = ok_value(nct::accurate::density(p.t, df, p.delta));
+      ASSERT_LE(relative_error(f, p.density), ten_ulps)
+          << static_cast<double>(p.t) << ' ' << static_cast<double>(df) << ' ' << static_cast<double>(p.delta);
+      ASSERT_LE(std::fabs(ok_value(nct::accurate::log_density(p.t, df, p.delta)) - std::log(p.density)),
+                ten_ulps * std::fabs(std::log(p.density)));
+    }
+  }
+}
+
+// Below df = 1 a |t| far below √df/(1 + |δ|) leaves f at f(0) = φ(δ) E S (its Taylor terms are below
+// 2^-66); the gamma mixture, whose y = a w²/t² leaves the range there, once carried ulps of ln t into
+// f (4.7e-16 at t = 3e-4944). References: φ(δ) E S with E S in closed form and by mpmath's quadrature of
+// the chi density, agreeing to 40 digits.
+TEST(AccurateTails, DensityAtSubnormalTBelowDfOne) {
+  struct Point {
+    long double t, df, delta, density;
+  };
+  const Point points[] = {
+      {decimal("3e-4944"), 0.001953125L, 40, decimal("8.093981964899613969416397e-350")},
+      {decimal("-8e-4935"), 0.4375L, -0.5L, 0.2288254124117189139102282L},
+  };
+  for (const Point& p : points) {
+    EXPECT_LE(relative_error(ok_value(nct::accurate::density(p.t, p.df, p.delta)), p.density), ten_ulps);
+    EXPECT_LE(std::fabs(ok_value(nct::accurate::log_density(p.t, p.df, p.delta)) - std::log(p.density)),
+              ten_ulps * std::fabs(std::log(p.density)));
+  }
+}
+
 // Huge df with |t| beyond √df (or t² far above df's reach): the tails and the density underflow, and
 // their logarithms, of order df ln(t²/df) (or t²/2), beyond 2^64, are set by the integrand's peak
 // (for df above about 1e38 narrower than the spacing of long doubles there). The integrals once
