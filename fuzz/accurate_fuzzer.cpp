@@ -120,9 +120,9 @@ void check_density_against_derivative() {
   if (!(p >= smallest_normal)) {
     return;
   }
-  // below the tail's scale of change, p/f; 1 where f is below the normal range (a density lost to 0
-  // then shows against a derivative that is not)
-  const long double scale = f >= smallest_normal ? p / f : 1;
+  // below the tail's scale of change, p/f; 1 where f is 0 (a density lost to 0 then shows against a
+  // derivative that is not)
+  const long double scale = f > 0 ? p / f : 1;
   const long double h = 1e-4L * std::fmax(std::fabs(t), scale);
   const auto slope = [&](long double step) {
     const long double difference = tail(t + step, df, delta).value - tail(t - step, df, delta).value;
@@ -137,7 +137,9 @@ void check_density_against_derivative() {
   }
   // Richardson's extrapolation of the two, whose error the agreement bounds
   const long double derivative = (4 * fine - coarse) / 3;
-  check(std::fabs(f - derivative) <= 1e-6L * derivative, "the density is the tail's derivative");
+  // (a subnormal density is known only to its spacing there)
+  const long double allowed = 1e-6L * derivative + 4 * std::numeric_limits<long double>::denorm_min();
+  check(std::fabs(f - derivative) <= allowed, "the density is the tail's derivative");
 }
 
 // A quantile's answer: the tail at a finite answer matches p; an infinite one only where the tail at
