@@ -124,6 +124,9 @@ void check_density_against_derivative() {
   // derivative that is not)
   const long double scale = f > 0 ? p / f : 1;
   const long double h = 1e-4L * std::fmax(std::fabs(t), scale);
+  if (!std::isfinite(h)) {
+    return;  // p/f beyond the range: no step resolves the slope
+  }
   const auto slope = [&](long double step) {
     const long double difference = tail(t + step, df, delta).value - tail(t - step, df, delta).value;
     return (upper ? -difference : difference) / (2 * step);
