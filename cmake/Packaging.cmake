@@ -80,9 +80,11 @@ set(CPACK_COMPONENT_PYTHON_MODULE_DESCRIPTION
     "accurate noncentral t distribution for Python 3\n\
 The Python module nct computes the noncentral t distribution accurately in\n\
 extended precision: cdf, sf, logcdf, logsf, pdf, logpdf, ppf and isf with\n\
-SciPy's names and arguments, and the noncentrality for a given probability.\n\
-They take numbers or NumPy arrays, broadcast like NumPy's ufuncs and give NaN\n\
-with a warning naming the reason where there is no answer.")
+SciPy's names and arguments, and the noncentrality for a given probability;\n\
+nct.power the power analysis of t tests: power, sample size, effect size,\n\
+significance level and confidence intervals for Cohen's d. They take numbers\n\
+or NumPy arrays, broadcast like NumPy's ufuncs and give NaN with a warning\n\
+naming the reason where there is no answer.")
 set(CPACK_DEBIAN_PYTHON_MODULE_PACKAGE_SHLIBDEPS ON)
 if(TARGET nct_python_module)
   # The extension is built for this one interpreter version (its file name says which).

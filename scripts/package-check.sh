@@ -8,7 +8,7 @@
 #   libnct-accurate-dev  the README's C++ examples (examples/power, examples/power_analysis) build with
 #                        g++ and CMake against the installed CMake package, with no Qt on the machine,
 #                        and print their expected_output.txt;
-#   python3-nct          the README's first Python example runs (doctest, python3 -c).
+#   python3-nct          the README's Python examples run (doctest, python3 -c).
 #   usage: scripts/package-check.sh [--no-clean-roots]
 # The clean roots need root, debootstrap and Debian's mirror; --no-clean-roots stops after lintian
 # (scripts/test.sh runs that). The minimal base root is made once (debootstrap, about a minute) in
@@ -51,7 +51,9 @@ declare -A expected_files=(
   [libnct-accurate-dev]="usr/include/nct/accurate/noncentral_t.hpp usr/include/nct/power/power_analysis.hpp
     usr/lib/libnct_accurate.a usr/lib/libnct_power.a usr/lib/cmake/NctAccurate/NctAccurateConfig.cmake
     usr/lib/cmake/NctAccurate/NctAccurateConfigVersion.cmake"
-  [python3-nct]="usr/lib/python3/dist-packages/nct/__init__.py"
+  [python3-nct]="$(for file in __init__.py _elementwise.py power.py; do
+                    echo "usr/lib/python3/dist-packages/nct/$file"
+                  done)"
 )
 declare -A expected_depends=(
   [nct-calculator]="libqt6widgets6 libqt6charts6 qt6-qpa-plugins fonts-ipafont-gothic"
@@ -148,9 +150,13 @@ in_root '
 leave_root
 echo "libnct-accurate-dev alone: the README's C++ examples build without Qt and print their results"
 
-# The first ```python block of the README's section on the Python module, run as a doctest.
-python_example=$(awk '/^## Python module/ { section = 1 } section && /^```python/ { block = 1; next }
-                      block && /^```/ { exit } block' "$root/README.md")
+# The ```python blocks of the README's section on the Python module that start with ">>> import nct"
+# (the others need SciPy), run as one doctest, as tests/python/test_readme.py runs them in the build.
+python_example=$(awk '/^## / { section = ($0 == "## Python module") }
+                      section && /^```python/ { block = 1; first = 1; next }
+                      block && /^```/ { block = 0; next }
+                      block && first { take = /^>>> import nct/; first = 0 }
+                      block && take' "$root/README.md")
 [ -n "$python_example" ] || fail "no Python example found in README.md"
 enter_root_with python3-nct
 printf '%s\n' "$python_example" >"$clean_root/root/python_example.txt"
@@ -159,7 +165,7 @@ import doctest, sys
 example = doctest.DocTestParser().get_doctest(open(\"/root/python_example.txt\").read(), {}, \"README\", None, 0)
 runner = doctest.DocTestRunner()
 runner.run(example)
-sys.exit(runner.failures > 0 or runner.tries == 0)"' || fail "python3-nct does not run the README's example in a clean root"
+sys.exit(runner.failures > 0 or runner.tries == 0)"' || fail "python3-nct does not run the README's examples in a clean root"
 leave_root
-echo "python3-nct alone: the README's Python example gives its results"
+echo "python3-nct alone: the README's Python examples give their results"
 echo "packages ok"

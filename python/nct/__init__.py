@@ -12,43 +12,31 @@ nct::accurate in 80-bit extended precision:
 Arguments are numbers or array-likes and broadcast against each other as NumPy ufuncs do. The
 result is a float64 array (a NumPy scalar for scalar arguments), or long double with
 dtype=numpy.longdouble. Where there is no answer (df <= 0, |nc| > 1e5, q outside (0, 1), no nc
-within |nc| <= 1e5, an inverse that finds no answer to full accuracy, a NaN argument) the element is NaN and one RuntimeWarning names each reason.
-Large arrays are evaluated on every core without holding the interpreter lock.
+within |nc| <= 1e5, an inverse that finds no answer to full accuracy, a NaN argument) the element
+is NaN and one RuntimeWarning names each reason. Large arrays are evaluated on every core without
+holding the interpreter lock.
+
+nct.power: power analysis for t tests on these functions (power, sample size, effect size, alpha,
+confidence intervals for Cohen's d), element-wise in the same way.
 """
 
-import warnings
+import functools
 
 import numpy as np
 
-from . import _nct
+from . import _elementwise, _nct, power
 
 __all__ = ["cdf", "sf", "logcdf", "logsf", "pdf", "logpdf", "ppf", "isf", "noncentrality",
-           "max_noncentrality"]
+           "max_noncentrality", "power"]
 
 max_noncentrality = _nct.max_noncentrality
 
-_ok = _nct.statuses["ok"][0]
-_reasons = {code: (name, reason) for name, (code, reason) in _nct.statuses.items()}
+_reasons = _elementwise.reasons(_nct.statuses)
 
 
 def _evaluate(name, first, second, third, dtype):
-    dtype = np.dtype(dtype)
-    if dtype not in (np.dtype(np.float64), np.dtype(np.longdouble)):
-        raise TypeError(f"nct.{name}: dtype must be float64 or longdouble, not {dtype}")
-    arrays = np.broadcast_arrays(*(np.asarray(a, dtype=np.longdouble) for a in (first, second, third)))
-    shape = arrays[0].shape
-    flat = [np.ascontiguousarray(a).reshape(-1) for a in arrays]
-    values = np.empty(flat[0].size, dtype=dtype)
-    statuses = np.empty(flat[0].size, dtype=np.uint8)
-    _nct.evaluate(name, *flat, values, statuses)
-    failed = statuses[statuses != _ok]
-    if failed.size:
-        for code, count in zip(*np.unique(failed, return_counts=True)):
-            status, reason = _reasons.get(int(code), (f"status {int(code)}", "unknown"))
-            warnings.warn(f"nct.{name}: no answer for {count} of {values.size} elements ({status}): {reason}",
-                          RuntimeWarning, stacklevel=3)
-    values = values.reshape(shape)
-    return values[()] if values.ndim == 0 else values
+    run = functools.partial(_nct.evaluate, name)
+    return _elementwise.evaluate(f"nct.{name}", run, (first, second, third), dtype, _reasons)[0]
 
 
 def cdf(x, df, nc, dtype=np.float64):

@@ -8,7 +8,9 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "nct/accurate/noncentral_t.hpp"
@@ -334,6 +336,20 @@ TEST(EffectSizeInterval, IsTheDeltaIntervalInUnitsOfD) {
   EXPECT_EQ(interval.observed_d, 3.1L / interval.delta_per_d);
   EXPECT_EQ(nct::power::effect_size_interval(study, 12, 3.1L, 1).status, Status::probability_out_of_range);
   EXPECT_EQ(nct::power::effect_size_interval(study, 0.5L, 3.1L, 0.9L).status, Status::invalid_argument);
+}
+
+// --- statuses ---
+
+TEST(Status, EveryStatusHasItsOwnText) {
+  static_assert(!nct::power::describe(Status::ok).empty(), "describe is usable at compile time");
+  std::set<std::string_view> texts;
+  for (const Status status : {Status::ok, Status::invalid_argument, Status::probability_out_of_range,
+                              Status::not_reachable, Status::beyond_max_sample_size, Status::power_stays_at_alpha,
+                              Status::no_accurate_answer}) {
+    const std::string_view text = nct::power::describe(status);
+    EXPECT_FALSE(text.empty());
+    EXPECT_TRUE(texts.insert(text).second) << text;
+  }
 }
 
 }  // namespace

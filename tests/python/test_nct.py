@@ -88,6 +88,7 @@ def test_no_answer_is_nan_with_a_warning_naming_the_reason(name, args, status):
     assert len(caught) == 1
     message = str(caught[0].message)
     assert issubclass(caught[0].category, RuntimeWarning)
+    assert caught[0].filename == __file__  # the warning points at the caller
     assert f"nct.{name}" in message and status in message
     assert f"no answer for {failed.sum()} of {values.size} elements" in message
 

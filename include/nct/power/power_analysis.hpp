@@ -21,6 +21,8 @@
 // (tests/data/power_reference.tsv); the solves find their root to full long double precision.
 #pragma once
 
+#include <string_view>
+
 namespace nct::power {
 
 // Why a function gave no number. The first four are those of the accurate functions.
@@ -38,6 +40,30 @@ enum class Status {
   no_accurate_answer,        // an accurate function found no answer to its full accuracy (an
                              // inverse at extreme arguments)
 };
+
+// The meaning of a status in one English sentence, for messages and logs.
+constexpr std::string_view describe(Status status) noexcept {
+  switch (status) {
+    case Status::ok:
+      return "the value is the answer";
+    case Status::invalid_argument:
+      return "an argument is NaN or infinite, a sample size is below the design's smallest, the "
+             "second group's rule gives no group, or |delta| exceeds 100000";
+    case Status::probability_out_of_range:
+      return "alpha, power or level is not strictly between 0 and 1";
+    case Status::not_reachable:
+      return "no value within the supported range (|delta| <= 100000, alpha down to 1e-4931) gives "
+             "the target";
+    case Status::beyond_max_sample_size:
+      return "the target power is not reached at the largest sample size searched";
+    case Status::power_stays_at_alpha:
+      return "d is 0 or points away from the alternative: more observations do not raise the power "
+             "above alpha";
+    case Status::no_accurate_answer:
+      return "a noncentral t inverse found no answer to its full accuracy";
+  }
+  return "unknown status";
+}
 
 struct [[nodiscard]] Result {
   long double value;  // meaningful only when status == Status::ok
