@@ -117,16 +117,15 @@ void check_density_against_derivative() {
   const bool upper = nct::accurate::lower_tail(t, df, delta).value > 0.5L;
   const auto tail = upper ? nct::accurate::upper_tail : nct::accurate::lower_tail;
   const long double p = tail(t, df, delta).value;
-  if (!(p >= smallest_normal)) {
+  // (a subnormal density cannot be told from the slope of a tail that changes by less than a part in
+  // 1e4930 over the step p/f)
+  if (!(p >= smallest_normal) || (f > 0 && f < smallest_normal)) {
     return;
   }
   // below the tail's scale of change, p/f; 1 where f is 0 (a density lost to 0 then shows against a
   // derivative that is not)
   const long double scale = f > 0 ? p / f : 1;
   const long double h = 1e-4L * std::fmax(std::fabs(t), scale);
-  if (!std::isfinite(h)) {
-    return;  // p/f beyond the range: no step resolves the slope
-  }
   const auto slope = [&](long double step) {
     const long double difference = tail(t + step, df, delta).value - tail(t - step, df, delta).value;
     return (upper ? -difference : difference) / (2 * step);
@@ -140,8 +139,8 @@ void check_density_against_derivative() {
   }
   // Richardson's extrapolation of the two, whose error the agreement bounds
   const long double derivative = (4 * fine - coarse) / 3;
-  // (a subnormal density is known only to its spacing there)
-  const long double allowed = 1e-6L * derivative + 4 * std::numeric_limits<long double>::denorm_min();
+  // (a density of 0 stands for one below the normal range)
+  const long double allowed = 1e-6L * derivative + smallest_normal;
   check(std::fabs(f - derivative) <= allowed, "the density is the tail's derivative");
 }
 
