@@ -202,7 +202,7 @@ ScaledValue scaled_by(ScaledValue value, long double q, long double log_q) {
 
 // ∫_0^∞ φ(w - m) R(y) dw, y = a w²/c², c > 0, as exp(log_scale + log_scale_rest) · factor · (what
 // the caller applies).
-ScaledValue normal_gamma_integral(GammaPart part, long double c, long double m, long double df) {
+ScaledValue normal_gamma_integral(long double c, long double df, long double m, GammaPart part) {
   const GammaShape shape{0.5L * df, log_gamma_one_plus_over(0.5L * df)};
   const long double sqrt_a = std::sqrt(df) * sqrt_half;
   const long double anchor = std::fmax(anchor_point(part, c / sqrt_a, m), smallest_scale);
@@ -274,21 +274,21 @@ ScaledValue scaled_sum(const ScaledValue& p, const ScaledValue& q) {
 
 }  // namespace
 
-ScaledValue gamma_mixture_lower_tail(long double u, long double v, long double df) {
+ScaledValue gamma_mixture_lower_tail(long double u, long double df, long double v) {
   if (u < 0) {
     // P(T <= u; v) = P(T > -u; -v)
-    return normal_gamma_integral(GammaPart::lower, -u, -v, df);
+    return normal_gamma_integral(-u, df, -v, GammaPart::lower);
   }
   const ScaledNormalCdf normal = scaled_normal_cdf(-v, 0);
   const ScaledValue below_zero{normal.quadratic, normal.rest, normal.factor};
-  return scaled_sum(below_zero, times_half_df(normal_gamma_integral(GammaPart::upper, u, v, df), df));
+  return scaled_sum(below_zero, times_half_df(normal_gamma_integral(u, df, v, GammaPart::upper), df));
 }
 
 ScaledValue gamma_mixture_density(long double t, long double df, long double delta) {
   const long double c = std::fabs(t);
   const long double m = t > 0 ? delta : -delta;
   // f = (df/c) ∫ φ(w - m) y^a e^-y/Γ(1 + a) dw
-  const ScaledValue integral = normal_gamma_integral(GammaPart::density, c, m, df);
+  const ScaledValue integral = normal_gamma_integral(c, df, m, GammaPart::density);
   const long double ratio = df / c;
   return scaled_by(integral, ratio, std::isfinite(ratio) && ratio > 0 ? std::log(ratio) : std::log(df) - std::log(c));
 }

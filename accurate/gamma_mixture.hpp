@@ -41,7 +41,7 @@ namespace nct::accurate::detail {
 inline constexpr long double gamma_mixture_max_df = 1;
 
 // P(T <= u; df, v) for 0 < df < 1, u finite and not 0, v finite.
-ScaledValue gamma_mixture_lower_tail(long double u, long double v, long double df);
+ScaledValue gamma_mixture_lower_tail(long double u, long double df, long double v);
 
 // f(t; df, δ) for 0 < df < 1, t finite and not 0, δ finite.
 ScaledValue gamma_mixture_density(long double t, long double df, long double delta);

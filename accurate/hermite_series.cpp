@@ -425,7 +425,7 @@ long double start_root(const TermSizes& sizes, long double last, long double nor
 
 }  // namespace
 
-std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double v, long double df) {
+std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double df, long double v) {
   const bool whole = df == std::floor(df);
   const bool half_whole = !whole && 2 * df == std::floor(2 * df);
   const bool known_bottom = whole || half_whole;

@@ -38,6 +38,6 @@ namespace nct::accurate::detail {
 // taken): largest 2.8e-17, median below 1e-18; against mpmath, tests/accurate/hermite_series_test.cpp
 // within 4e-17, and the 137 tails of tests/data/accurate_reference.tsv it takes (12 of them with df
 // neither whole nor half-whole) within 9.4e-18 in the same measure.
-std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double v, long double df);
+std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double df, long double v);
 
 }  // namespace nct::accurate::detail

@@ -48,7 +48,7 @@ struct ScaledValue {
 inline bool is_normal_limit(long double df) { return df >= std::ldexp(1.0L, 16278); }
 
 // E Φ(u S - v) for 0 < df < 2^16278, u and v finite.
-ScaledValue normal_cdf_mean(long double u, long double v, long double df);
+ScaledValue normal_cdf_mean(long double u, long double df, long double v);
 
 // Two quadrature levels agree to this (2^-52) before the finer one is taken.
 inline constexpr long double full_agreement = 2.220446049250313080847263336181640625e-16L;
@@ -58,7 +58,7 @@ inline constexpr long double full_agreement = 2.22044604925031308084726333618164
 inline constexpr long double slope_agreement = 9.5367431640625e-7L;
 
 // E S^power φ(t S - δ) for power 0 or 1, 0 < df < 2^16278, t and δ finite; `agreement` as above.
-ScaledValue normal_density_mean(int power, long double t, long double df, long double delta,
+ScaledValue normal_density_mean(long double t, long double df, long double delta, int power,
                                 long double agreement = full_agreement);
 
 }  // namespace nct::accurate::detail

@@ -18,7 +18,7 @@ constexpr long double negligible = 8.4703294725430033906832250067964196205139160
 
 }  // namespace
 
-std::optional<ScaledValue> moment_series_lower_tail(long double u, long double v, long double df) {
+std::optional<ScaledValue> moment_series_lower_tail(long double u, long double df, long double v) {
   if (!(u < 0 && v > 0 && df >= min_df && std::isfinite(df))) {
     return std::nullopt;
   }

@@ -25,6 +25,6 @@ namespace nct::accurate::detail {
 // ln P); against mpmath (tests/accurate/moment_series_test.cpp) within 2e-17; on the 50 tails of
 // tests/data/accurate_reference.tsv it takes, the same errors as the quadrature to two digits (those of
 // the decimal inputs' rounding, up to 3.4e-16 in a tail of 6e-2029).
-std::optional<ScaledValue> moment_series_lower_tail(long double u, long double v, long double df);
+std::optional<ScaledValue> moment_series_lower_tail(long double u, long double df, long double v);
 
 }  // namespace nct::accurate::detail

@@ -49,18 +49,18 @@ detail::ScaledValue tail(bool upper, long double t, long double df, long double 
   }
   // the far left tail's series, tried before the Poisson mixture where that will probably decline
   const auto far_left_tail = [&]() -> std::optional<detail::ScaledValue> {
-    if (const std::optional<detail::ScaledValue> series = detail::moment_series_lower_tail(u, v, df)) {
+    if (const std::optional<detail::ScaledValue> series = detail::moment_series_lower_tail(u, df, v)) {
       return series;
     }
-    return detail::hermite_series_lower_tail(u, v, df);
+    return detail::hermite_series_lower_tail(u, df, v);
   };
-  const bool far_left_first = detail::poisson_mixture_likely_declines(u, v, df);
+  const bool far_left_first = detail::poisson_mixture_likely_declines(u, df, v);
   if (far_left_first) {
     if (const std::optional<detail::ScaledValue> series = far_left_tail()) {
       return *series;
     }
   }
-  if (const std::optional<long double> series = detail::poisson_mixture_lower_tail(u, v, df)) {
+  if (const std::optional<long double> series = detail::poisson_mixture_lower_tail(u, df, v)) {
     return {0, 0, *series};
   }
   if (!far_left_first) {
@@ -69,9 +69,9 @@ detail::ScaledValue tail(bool upper, long double t, long double df, long double 
     }
   }
   if (df < detail::gamma_mixture_max_df) {
-    return detail::gamma_mixture_lower_tail(u, v, df);
+    return detail::gamma_mixture_lower_tail(u, df, v);
   }
-  return detail::normal_cdf_mean(u, v, df);
+  return detail::normal_cdf_mean(u, df, v);
 }
 
 // ln of a tail, through log1p of the other tail when this one exceeds 1/2 (where ln P is small and
@@ -122,7 +122,7 @@ detail::ScaledValue density_at_zero_below_one(long double df, long double delta)
     const detail::Sum2 log_f = detail::log_normal_density(z.head, z.tail);
     f = {log_f.head, log_f.tail, 1};
   } else if (df >= detail::gamma_mixture_max_df) {
-    f = detail::normal_density_mean(1, t, df, delta);
+    f = detail::normal_density_mean(t, df, delta, 1);
   } else {
     // ln f(t) - ln f(0) = t δ/E S + O(t² (1 + δ²)/df), E S >= 0.79 √df below df = 1: f(0) where that is
     // below 2^-66 (the gamma mixture's y = a w²/t² leaves the range there, and its logarithms would

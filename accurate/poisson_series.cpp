@@ -214,7 +214,7 @@ struct NormalApproximation {
   }
 };
 
-NormalApproximation normal_approximation(long double u, long double v, long double df) {
+NormalApproximation normal_approximation(long double u, long double df, long double v) {
   const long double c = 1 - 1 / (4 * df);
   const long double spread = std::sqrt(1 + u * u / (2 * df));
   return {(u * c - v) / spread, (u * c + v) / spread};
@@ -225,7 +225,7 @@ NormalApproximation normal_approximation(long double u, long double v, long doub
 // max_cancellation. For u < 0 < v, P(T <= u) <= Φ(-v) (T < 0 needs Z + v < 0). Beyond that bound, both
 // tails from the normal approximation, with margins of 1e4 and 1e2. A screen only: where it errs, the
 // series computes and declines as before, or the quadrature takes a point the series could have taken.
-bool series_would_decline(long double u, long double v, long double df, const NormalApproximation& approximation) {
+bool series_would_decline(long double u, long double df, long double v, const NormalApproximation& approximation) {
   // Φ(-z) = min_value/1e4 at z = screen_quantile
   constexpr long double screen_quantile = 13.9822719291476278245383091799656648L;
   constexpr long double log_cancellation_bound = 6.68461172766792970554468810513788920L;  // ln(8 · 1e2)
@@ -247,7 +247,7 @@ bool series_would_decline(long double u, long double v, long double df, const No
 // alternate for v <= 0.
 enum class SeriesForm { direct, difference, complement };
 
-SeriesForm series_form(long double u, long double v, long double df, const NormalApproximation& approximation) {
+SeriesForm series_form(long double u, long double df, long double v, const NormalApproximation& approximation) {
   if (u >= 0) {
     return SeriesForm::direct;
   }
@@ -354,7 +354,7 @@ OutwardSums sum_outward(const Terms& at_mode, long double x, long double b, long
 
 }  // namespace
 
-bool poisson_mixture_likely_declines(long double u, long double v, long double df) {
+bool poisson_mixture_likely_declines(long double u, long double df, long double v) {
   if (!(u < 0 && v > 0)) {
     return false;
   }
@@ -363,20 +363,20 @@ bool poisson_mixture_likely_declines(long double u, long double v, long double d
     // below φ(v) |u|, stays clearly below Φ(-v) ≈ φ(v)/v
     return v >= 2 && -u * v >= 1;
   }
-  return v > min_value_quantile || normal_approximation(u, v, df).log_cancellation() > log_max_cancellation;
+  return v > min_value_quantile || normal_approximation(u, df, v).log_cancellation() > log_max_cancellation;
 }
 
-std::optional<long double> poisson_mixture_lower_tail(long double u, long double v, long double df) {
+std::optional<long double> poisson_mixture_lower_tail(long double u, long double df, long double v) {
   const long double abs_t = std::fabs(u);
   if (!(std::fabs(v) <= max_noncentrality && df >= min_df && df <= max_df && abs_t >= min_abs_t &&
         abs_t <= max_abs_t)) {
     return std::nullopt;
   }
-  const NormalApproximation approximation = normal_approximation(u, v, df);
-  if (series_would_decline(u, v, df, approximation)) {
+  const NormalApproximation approximation = normal_approximation(u, df, v);
+  if (series_would_decline(u, df, v, approximation)) {
     return std::nullopt;
   }
-  const SeriesForm form = series_form(u, v, df, approximation);
+  const SeriesForm form = series_form(u, df, v, approximation);
   const bool complement = form == SeriesForm::complement;
   const long double sign = (u < 0 ? -1 : 1) * (v > 0 ? 1 : (v < 0 ? -1 : 0));
   const TwoProduct square = two_product(abs_t, abs_t);

@@ -38,12 +38,12 @@ namespace nct::accurate::detail {
 // 8,000 random points with t < 0 < δ (|t| 1e-4 to 100, δ 1e-3 to 40, df 0.05 to 1e3; 5,958 taken,
 // most in the difference form): largest 2.5e-17, median 1.8e-19; 8,000 with |t| from 1e-300 to 1e-8:
 // largest 1.5e-18.
-std::optional<long double> poisson_mixture_lower_tail(long double u, long double v, long double df);
+std::optional<long double> poisson_mixture_lower_tail(long double u, long double df, long double v);
 
 // For u < 0 < v: whether the series will probably decline the point (its terms estimated to cancel by
 // more than a factor 8 in the better form, from the normal approximation of both tails; for df below 1,
 // where that does not hold, v >= 2 and |u| v >= 1), so that the methods for the far left tail are
 // better tried first. Only an order of trial: a wrong guess costs time, never accuracy.
-bool poisson_mixture_likely_declines(long double u, long double v, long double df);
+bool poisson_mixture_likely_declines(long double u, long double df, long double v);
 
 }  // namespace nct::accurate::detail
