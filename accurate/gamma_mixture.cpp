@@ -1,5 +1,6 @@
 #include "accurate/gamma_mixture.hpp"
 
+#include "accurate/negligible_term.hpp"
 #include "accurate/normal.hpp"
 #include "accurate/quadrature.hpp"
 
@@ -14,7 +15,6 @@ namespace {
 constexpr long double infinity = std::numeric_limits<long double>::infinity();
 constexpr long double one_minus_euler = 4.22784335098467139393487909917597569e-1L;  // 1 - γ
 constexpr long double sqrt_half = 7.07106781186547524400844362104849039e-1L;
-constexpr long double negligible = 8.470329472543003390683225006796419620513916015625e-22L;  // 2^-70
 constexpr long double fraction_tolerance = 5.42101086242752217003726400434970855712890625e-20L;  // 2^-64
 constexpr long double tiny = 1.0e-4000L;
 constexpr int max_fraction_terms = 1000;
@@ -108,7 +108,7 @@ long double power_series(long double a, long double y) {
     power *= y / n;
     const long double term = power / (a + n);
     sum += (n % 2 == 1 ? term : -term);
-    if (term <= negligible * sum) {
+    if (term <= negligible_term * sum) {
       break;
     }
   }

@@ -1,5 +1,6 @@
 #include "accurate/hermite_series.hpp"
 
+#include "accurate/negligible_term.hpp"
 #include "accurate/normal.hpp"
 
 #include <algorithm>
@@ -19,10 +20,8 @@ constexpr long double upward_weight_minus_half = 0.97045120456607654484601241589
 constexpr long double sqrt_pi = 1.77245385090551602729816748334114518L;
 constexpr long double max_abs_u = 1.0e100L;
 constexpr long double max_steps = 10000;
-// The terms after the last one kept are below 2^-70 of the sum.
-constexpr long double negligible = 8.470329472543003390683225006796419620513916015625e-22L;  // 2^-70
-// ln 2^-70: the error the downward pass's start may leave in any term, relative to the sum.
-constexpr long double log_negligible = -48.5203026391961716826934289617454634L;
+// ln negligible_term: the error the downward pass's start may leave in any term, relative to the sum.
+constexpr long double log_negligible = -48.5203026391961716592062485020723598L;  // ln 2^-70
 // Added to the logarithms of the start's estimates (its error and the terms' sizes), for safety.
 constexpr long double log_safety = 2;
 // The check of the pass against a second known value: a failure far above rounding means the start
@@ -166,7 +165,7 @@ std::optional<long double> upward_sum(long double order, long double q, long dou
     if (order >= df) {
       const long double term = weight * q;
       sum += term;
-      if (term <= negligible * (1 - rho) * sum) {
+      if (term <= negligible_term * (1 - rho) * sum) {
         return sum;
       }
       weight *= rho / (order + 2);
@@ -457,7 +456,7 @@ std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double 
   // The terms' ratio ρ (m+1) h_(m+2)/h_m at m = df + 2k rises towards ρ with m: its first value bounds
   // their count from below, which declines hopeless points at once.
   const long double first_ratio = rho * (df + 1) * ratio_estimate(y, df + 1) * ratio_estimate(y, df + 2);
-  const long double fewest_terms = first_ratio < 1 ? std::log(negligible) / std::log(first_ratio) : max_steps;
+  const long double fewest_terms = first_ratio < 1 ? std::log(negligible_term) / std::log(first_ratio) : max_steps;
   if (!(df + 2 * fewest_terms <= max_steps)) {
     return std::nullopt;
   }

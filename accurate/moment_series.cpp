@@ -1,5 +1,6 @@
 #include "accurate/moment_series.hpp"
 
+#include "accurate/negligible_term.hpp"
 #include "accurate/normal.hpp"
 
 #include <array>
@@ -14,7 +15,6 @@ constexpr int max_order = 60;
 constexpr std::size_t coefficient_count = 62;  // a_0 .. a_(max_order+1)
 constexpr std::size_t series_count = 61;       // d, e, f: orders 0 .. max_order
 static_assert(coefficient_count == max_order + 2 && series_count == max_order + 1);
-constexpr long double negligible = 8.470329472543003390683225006796419620513916015625e-22L;  // 2^-70
 
 }  // namespace
 
@@ -74,7 +74,7 @@ std::optional<ScaledValue> moment_series_lower_tail(long double u, long double d
     }
     const long double term = g * moment;
     sum += term;
-    if (n >= 3 && std::fabs(term) <= negligible * std::fabs(sum) && std::fabs(previous_term) <= negligible * std::fabs(sum)) {
+    if (n >= 3 && std::fabs(term) <= negligible_term * std::fabs(sum) && std::fabs(previous_term) <= negligible_term * std::fabs(sum)) {
       if (!(sum > 0 && std::isfinite(sum))) {
         return std::nullopt;
       }

@@ -5,6 +5,7 @@
 // evaluated by the modified Lentz method (Press et al., Numerical Recipes, 3rd ed., §6.4).
 #include "accurate/poisson_series.hpp"
 
+#include "accurate/negligible_term.hpp"
 #include "accurate/normal.hpp"
 
 #include <array>
@@ -27,7 +28,6 @@ constexpr long double reference_exponent = 46;
 constexpr long double log_max_cancellation = 2.07944154167983592825169636437452970L;  // ln 8
 // Φ(-z) = min_value at z = min_value_quantile
 constexpr long double min_value_quantile = 13.3109213714251708900295009567012250L;
-constexpr long double negligible = 8.470329472543003390683225006796419620513916015625e-22L;  // 2^-70
 constexpr long double fraction_tolerance = 5.42101086242752217003726400434970855712890625e-20L;  // 2^-64
 constexpr long double tiny = 1.0e-300L;
 constexpr int max_fraction_terms = 2000;
@@ -70,7 +70,7 @@ long double excess_log(long double z, long double one_plus_z) {
     power *= w2;
     const long double term = power * odd_reciprocals[n];
     series += term;
-    if (term <= negligible) {
+    if (term <= negligible_term) {
       break;
     }
   }
@@ -269,7 +269,7 @@ struct OutwardSums {
 };
 
 // The series from the mode's terms outward, forward (j = k+1, k+2, ...) then backward (j = k-1, ..., 0),
-// each way until a j's terms fall below negligible of the sum so far. Complement: A(a+1) = A(a) + step(a)
+// each way until a j's terms fall below negligible_term of the sum so far. Complement: A(a+1) = A(a) + step(a)
 // (else minus); Negative: the W_j terms enter with the sign -1. The signs are template arguments so that
 // the loops carry no factor ±1: x87 has eight registers, and each value more is stored and loaded again
 // (80-bit memory operands, slow) every step.
@@ -308,7 +308,7 @@ OutwardSums sum_outward_signed(const Terms& at_mode, long double x, long double 
     const long double contribution = p * std::fabs(a_half) + w * std::fabs(a_whole);
     sum += signed_sum(p * a_half, w * a_whole);
     abs_sum += contribution;
-    if (contribution <= negligible * abs_sum) {
+    if (contribution <= negligible_term * abs_sum) {
       break;
     }
   }
@@ -335,7 +335,7 @@ OutwardSums sum_outward_signed(const Terms& at_mode, long double x, long double 
     const long double contribution = p * std::fabs(a_half) + w * std::fabs(a_whole);
     sum += signed_sum(p * a_half, w * a_whole);
     abs_sum += contribution;
-    if (contribution <= negligible * abs_sum) {
+    if (contribution <= negligible_term * abs_sum) {
       break;
     }
   }
