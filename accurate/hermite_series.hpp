@@ -24,9 +24,22 @@
 
 #include "accurate/integrals.hpp"
 
+#include <cmath>
 #include <optional>
 
 namespace nct::accurate::detail {
+
+// The series' static domain: t < 0 < δ (δ finite), df from hermite_series_min_df to
+// hermite_series_max_df (df is the lowest order of the terms' h_m, and the recurrence stops at order
+// 10,000), |t| up to hermite_series_max_abs_t. hermite_series_lower_tail declines every point outside it.
+inline constexpr long double hermite_series_min_df = 0.5L;
+inline constexpr long double hermite_series_max_df = 10000;
+inline constexpr long double hermite_series_max_abs_t = 1.0e100L;
+
+inline bool in_hermite_series_domain(long double u, long double df, long double v) {
+  return u < 0 && v > 0 && u >= -hermite_series_max_abs_t && df >= hermite_series_min_df &&
+         df <= hermite_series_max_df && std::isfinite(v);
+}
 
 // P(T <= u; df, v) for u < 0 < v and df from 1/2 to 10,000, or nothing where the pass would exceed
 // 10,000 steps (|u| well below √df), where |u| > 1e100, or where the downward pass's check fails. The

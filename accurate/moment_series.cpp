@@ -10,7 +10,6 @@
 namespace nct::accurate::detail {
 namespace {
 
-constexpr long double min_df = 400;
 constexpr int max_order = 60;
 constexpr std::size_t coefficient_count = 62;  // a_0 .. a_(max_order+1)
 constexpr std::size_t series_count = 61;       // d, e, f: orders 0 .. max_order
@@ -19,7 +18,7 @@ static_assert(coefficient_count == max_order + 2 && series_count == max_order + 
 }  // namespace
 
 std::optional<ScaledValue> moment_series_lower_tail(long double u, long double df, long double v) {
-  if (!(u < 0 && v > 0 && df >= min_df && std::isfinite(df))) {
+  if (!in_moment_series_domain(u, df, v)) {
     return std::nullopt;
   }
   // z = u - v as head + tail: φ(z) is the scale

@@ -14,9 +14,19 @@
 
 #include "accurate/integrals.hpp"
 
+#include <cmath>
 #include <optional>
 
 namespace nct::accurate::detail {
+
+// The series' static domain: t < 0 < δ and df from moment_series_min_df, where the part of W's
+// distribution beyond the Taylor series' radius |w| = 1 weighs below e^-61. moment_series_lower_tail
+// declines every point outside it.
+inline constexpr long double moment_series_min_df = 400;
+
+inline bool in_moment_series_domain(long double u, long double df, long double v) {
+  return u < 0 && v > 0 && df >= moment_series_min_df && std::isfinite(df);
+}
 
 // P(T <= u; df, v) for u < 0 < v and df >= 400, or nothing where the terms have not fallen below 2^-70
 // of the sum within 60 orders ((u (u - v))² above 12 df is declined at once).

@@ -16,11 +16,6 @@
 namespace nct::accurate::detail {
 namespace {
 
-constexpr long double max_noncentrality = 40.0L;
-constexpr long double min_df = 5.0e-2L;
-constexpr long double max_df = 1.0e12L;
-constexpr long double min_abs_t = 1.0e-2400L;  // t² stays a normal long double
-constexpr long double max_abs_t = 1.0e8L;
 constexpr long double min_value = 1.0e-40L;
 constexpr long double max_cancellation = 8;
 // The size of the exponents at the mode up to which their rounding counts as one unit (terms of 1e-20)
@@ -367,11 +362,10 @@ bool poisson_mixture_likely_declines(long double u, long double df, long double 
 }
 
 std::optional<long double> poisson_mixture_lower_tail(long double u, long double df, long double v) {
-  const long double abs_t = std::fabs(u);
-  if (!(std::fabs(v) <= max_noncentrality && df >= min_df && df <= max_df && abs_t >= min_abs_t &&
-        abs_t <= max_abs_t)) {
+  if (!in_poisson_mixture_domain(u, df, v)) {
     return std::nullopt;
   }
+  const long double abs_t = std::fabs(u);
   const NormalApproximation approximation = normal_approximation(u, df, v);
   if (series_would_decline(u, df, v, approximation)) {
     return std::nullopt;

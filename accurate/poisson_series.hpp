@@ -15,9 +15,24 @@
 // exact recurrence I_x(a+1, b) = I_x(a, b) - x^a (1-x)^b / (a B(a, b)).
 #pragma once
 
+#include <cmath>
 #include <optional>
 
 namespace nct::accurate::detail {
+
+// The series' static domain: |δ| up to poisson_mixture_max_abs_delta (the terms grow as |δ|), df and
+// |t| within the bounds below. poisson_mixture_lower_tail declines every point outside it.
+inline constexpr long double poisson_mixture_max_abs_delta = 40;
+inline constexpr long double poisson_mixture_min_df = 5.0e-2L;
+inline constexpr long double poisson_mixture_max_df = 1.0e12L;
+inline constexpr long double poisson_mixture_min_abs_t = 1.0e-2400L;  // t² stays a normal long double
+inline constexpr long double poisson_mixture_max_abs_t = 1.0e8L;
+
+inline bool in_poisson_mixture_domain(long double u, long double df, long double v) {
+  const long double abs_t = std::fabs(u);
+  return std::fabs(v) <= poisson_mixture_max_abs_delta && df >= poisson_mixture_min_df &&
+         df <= poisson_mixture_max_df && abs_t >= poisson_mixture_min_abs_t && abs_t <= poisson_mixture_max_abs_t;
+}
 
 // P(T <= u; df, v), or nothing where the series is not used: |v| above 40 (the terms grow as |v|),
 // df outside [0.05, 1e12], |u| outside [1e-2400, 1e8], a value below 1e-40 (the exponents' rounding,
