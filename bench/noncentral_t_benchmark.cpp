@@ -155,6 +155,7 @@ using nct::accurate::detail::Method;
 // A point set's lower tails by method: the points each method answers, and how many it is tried first for.
 struct MethodShare {
   int first = 0;
+  // cppcheck-suppress unusedStructMember ; read through structured bindings, which cppcheck does not follow
   std::vector<GridPoint> answered;
 };
 
@@ -210,8 +211,8 @@ int main(int argc, char** argv) {
   for (const MethodSplit& split : splits) {
     for (const auto& [method, share] : split.shares) {
       if (!share.answered.empty()) {
-        benchmark::RegisterBenchmark(by_method_name(split, method).c_str(), [answered = share.answered](benchmark::State& s) {
-          time_grid(s, answered, accurate_lower_tail);
+        benchmark::RegisterBenchmark(by_method_name(split, method).c_str(), [points = share.answered](benchmark::State& s) {
+          time_grid(s, points, accurate_lower_tail);
         });
       }
     }
