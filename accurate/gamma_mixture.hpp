@@ -22,12 +22,12 @@
 //
 // Checked by tests/accurate/tails_test.cpp: AnchorTest's rows below df = 1 (TinyDegreesOfFreedom, df
 // from 5e-1030 to 0.01 with t up to 1e4000, and two sharp switches of SharpSwitch) within 100 ulps of
-// mpmath in both tails, their logarithms and (where given) the density, and the limits Φ(∓δ) and (df/t) Φ(δ),
-// which hold far beyond long double precision for df below 1e-60, within 10 ulps at the smallest
-// positive df (SmallestPositiveDf). On the reference table, by nct_reference_comparison's table by
-// method (scripts/accuracy-report.sh): 378 tails within the normal range, largest relative error
-// 1.2e-16, what the rounding of the decimal inputs to long double causes there. The tails add up to 1
-// within 4.9e-19 on the domain sweep's points below df = 1e-12
+// mpmath in both tails, their logarithms and (where given) the density; the limits Φ(∓δ) and
+// (df/t) Φ(δ), which hold far beyond long double precision for df below 1e-60, within 10 ulps at the
+// smallest positive df (SmallestPositiveDf). On the reference table, by nct_reference_comparison's
+// table by method (scripts/accuracy-report.sh): 378 tails within the normal range, largest relative
+// error 1.2e-16, what the rounding of the decimal inputs to long double causes there. The tails add up
+// to 1 within 4.9e-19 on the domain sweep's points below df = 1e-12
 // (build/tools/domain_sweep/nct_domain_sweep 3000 1 -4950 -12).
 #pragma once
 

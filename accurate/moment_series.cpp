@@ -73,7 +73,8 @@ std::optional<ScaledValue> moment_series_lower_tail(long double u, long double d
     }
     const long double term = g * moment;
     sum += term;
-    if (n >= 3 && std::fabs(term) <= negligible_term * std::fabs(sum) && std::fabs(previous_term) <= negligible_term * std::fabs(sum)) {
+    const long double bound = negligible_term * std::fabs(sum);
+    if (n >= 3 && std::fabs(term) <= bound && std::fabs(previous_term) <= bound) {
       if (!(sum > 0 && std::isfinite(sum))) {
         return std::nullopt;
       }

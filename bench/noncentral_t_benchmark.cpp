@@ -211,9 +211,10 @@ int main(int argc, char** argv) {
   for (const MethodSplit& split : splits) {
     for (const auto& [method, share] : split.shares) {
       if (!share.answered.empty()) {
-        benchmark::RegisterBenchmark(by_method_name(split, method).c_str(), [points = share.answered](benchmark::State& s) {
-          time_grid(s, points, accurate_lower_tail);
-        });
+        benchmark::RegisterBenchmark(by_method_name(split, method).c_str(),
+                                     [points = share.answered](benchmark::State& s) {
+                                       time_grid(s, points, accurate_lower_tail);
+                                     });
       }
     }
   }
@@ -258,8 +259,8 @@ int main(int argc, char** argv) {
   for (const MethodSplit& split : splits) {
     for (const auto& [method, share] : split.shares) {
       const double ns = nanoseconds(by_method_name(split, method));
-      std::printf("%-9s %-16s %6d %9zu ", split.set.c_str(), std::string(nct::accurate::detail::method_name(method)).c_str(),
-                  share.first, share.answered.size());
+      const std::string name(nct::accurate::detail::method_name(method));
+      std::printf("%-9s %-16s %6d %9zu ", split.set.c_str(), name.c_str(), share.first, share.answered.size());
       if (ns > 0) {
         std::printf("%12.0f\n", ns);
       } else {

@@ -232,7 +232,8 @@ void print_errors_by_method(const std::vector<ReferencePoint>& points) {
     }
   }
   std::fprintf(stderr, "\n**accurate tails >= 3.4e-4932 by the method that answers them**\n\n");
-  std::fprintf(stderr, "| method | tails | max rel. error | median | worst at (t, df, delta) |\n|---|---:|---:|---:|---|\n");
+  std::fprintf(stderr, "| method | tails | max rel. error | median | worst at (t, df, delta) |\n"
+                       "|---|---:|---:|---:|---|\n");
   for (auto& [method, samples] : by_method) {
     std::sort(samples.begin(), samples.end(),
               [](const Sample& a, const Sample& b) { return a.relative_error < b.relative_error; });
