@@ -1,5 +1,6 @@
 #include "accurate/gamma_mixture.hpp"
 
+#include "accurate/negligible_term.hpp"
 #include "accurate/normal.hpp"
 #include "accurate/quadrature.hpp"
 
@@ -14,7 +15,6 @@ namespace {
 constexpr long double infinity = std::numeric_limits<long double>::infinity();
 constexpr long double one_minus_euler = 4.22784335098467139393487909917597569e-1L;  // 1 - γ
 constexpr long double sqrt_half = 7.07106781186547524400844362104849039e-1L;
-constexpr long double negligible = 8.470329472543003390683225006796419620513916015625e-22L;  // 2^-70
 constexpr long double fraction_tolerance = 5.42101086242752217003726400434970855712890625e-20L;  // 2^-64
 constexpr long double tiny = 1.0e-4000L;
 constexpr int max_fraction_terms = 1000;
@@ -108,7 +108,7 @@ long double power_series(long double a, long double y) {
     power *= y / n;
     const long double term = power / (a + n);
     sum += (n % 2 == 1 ? term : -term);
-    if (term <= negligible * sum) {
+    if (term <= negligible_term * sum) {
       break;
     }
   }
@@ -202,7 +202,7 @@ ScaledValue scaled_by(ScaledValue value, long double q, long double log_q) {
 
 // ∫_0^∞ φ(w - m) R(y) dw, y = a w²/c², c > 0, as exp(log_scale + log_scale_rest) · factor · (what
 // the caller applies).
-ScaledValue normal_gamma_integral(GammaPart part, long double c, long double m, long double df) {
+ScaledValue normal_gamma_integral(long double c, long double df, long double m, GammaPart part) {
   const GammaShape shape{0.5L * df, log_gamma_one_plus_over(0.5L * df)};
   const long double sqrt_a = std::sqrt(df) * sqrt_half;
   const long double anchor = std::fmax(anchor_point(part, c / sqrt_a, m), smallest_scale);
@@ -274,21 +274,21 @@ ScaledValue scaled_sum(const ScaledValue& p, const ScaledValue& q) {
 
 }  // namespace
 
-ScaledValue gamma_mixture_lower_tail(long double u, long double v, long double df) {
+ScaledValue gamma_mixture_lower_tail(long double u, long double df, long double v) {
   if (u < 0) {
     // P(T <= u; v) = P(T > -u; -v)
-    return normal_gamma_integral(GammaPart::lower, -u, -v, df);
+    return normal_gamma_integral(-u, df, -v, GammaPart::lower);
   }
   const ScaledNormalCdf normal = scaled_normal_cdf(-v, 0);
   const ScaledValue below_zero{normal.quadratic, normal.rest, normal.factor};
-  return scaled_sum(below_zero, times_half_df(normal_gamma_integral(GammaPart::upper, u, v, df), df));
+  return scaled_sum(below_zero, times_half_df(normal_gamma_integral(u, df, v, GammaPart::upper), df));
 }
 
 ScaledValue gamma_mixture_density(long double t, long double df, long double delta) {
   const long double c = std::fabs(t);
   const long double m = t > 0 ? delta : -delta;
   // f = (df/c) ∫ φ(w - m) y^a e^-y/Γ(1 + a) dw
-  const ScaledValue integral = normal_gamma_integral(GammaPart::density, c, m, df);
+  const ScaledValue integral = normal_gamma_integral(c, df, m, GammaPart::density);
   const long double ratio = df / c;
   return scaled_by(integral, ratio, std::isfinite(ratio) && ratio > 0 ? std::log(ratio) : std::log(df) - std::log(c));
 }

@@ -20,28 +20,27 @@
 // As df → 0 the integrals keep their accuracy: P(T <= t) - Φ(-δ) = a ∫ φ Q̃ for t > 0 is computed, not
 // formed as a difference, and Q̃ → E1(y), the exponential integral.
 //
-// Measured against mpmath (method B of scripts/make-accurate-reference.py, 40 digits): 56 random points
-// with df 1e-12 to 1, |t| 1e-3 to 1e300, |δ| to 100: largest relative error 2.3e-16 in tails near
-// 1e-1700 at |δ| ≈ 90, what the rounding of the decimal inputs causes there (|δ| ulp(δ) in ln P),
-// otherwise below 1e-18; 39 points with df 1e-12 to 1e-2 and t 1e-3 to 1e3 (two methods agreeing to 50
-// digits): within 1.1e-18; 25 points with df 0.05 to 1 and |t| from 1e34 to 1e2355: within 3.6e-17 (df's
-// rounding times ln t). The 149 tails of tests/data/accurate_reference.tsv it takes: largest 1.2e-16
-// (the same inputs' rounding), at most 2.8e-17 where the inputs are exact (against 7.9e-18 from the
-// quadrature over ln S at (1, 0.5, 38), a tail of 1.5e-107: the rounding of y ≈ 160 at the peak). For df
-// below 1e-60 the limits Φ(∓δ) and (df/t) Φ(δ) hold to far beyond long double precision and are met
-// within 1e-19. On 3,000 random points with df 1e-4950 to 1e-12, |t| 1e-4900 to 1e4900, |δ| to 1e5, and
-// 3,000 with df 1e-12 to 1: |P(T <= t) + P(T > t) - 1| <= 4.9e-19, every call below 1 ms.
+// Checked by tests/accurate/tails_test.cpp: AnchorTest's rows below df = 1 (TinyDegreesOfFreedom, df
+// from 5e-1030 to 0.01 with t up to 1e4000, and two sharp switches of SharpSwitch) within 100 ulps of
+// mpmath in both tails, their logarithms and (where given) the density; the limits Φ(∓δ) and
+// (df/t) Φ(δ), which hold far beyond long double precision for df below 1e-60, within 10 ulps at the
+// smallest positive df (SmallestPositiveDf). On the reference table, by nct_reference_comparison's
+// table by method (scripts/accuracy-report.sh): 378 tails within the normal range, largest relative
+// error 1.2e-16, what the rounding of the decimal inputs to long double causes there. The tails add up
+// to 1 within 4.9e-19 on the domain sweep's points below df = 1e-12
+// (build/tools/domain_sweep/nct_domain_sweep 3000 1 -4950 -12).
 #pragma once
 
 #include "accurate/integrals.hpp"
 
 namespace nct::accurate::detail {
 
-// The gamma mixture takes every df below this (the quadrature over ln S the rest).
+// Below this df the gamma mixture is the tails' last resort and the density's method (from here on the
+// quadrature over ln S of integrals.hpp).
 inline constexpr long double gamma_mixture_max_df = 1;
 
 // P(T <= u; df, v) for 0 < df < 1, u finite and not 0, v finite.
-ScaledValue gamma_mixture_lower_tail(long double u, long double v, long double df);
+ScaledValue gamma_mixture_lower_tail(long double u, long double df, long double v);
 
 // f(t; df, δ) for 0 < df < 1, t finite and not 0, δ finite.
 ScaledValue gamma_mixture_density(long double t, long double df, long double delta);

@@ -1,5 +1,6 @@
 #include "accurate/hermite_series.hpp"
 
+#include "accurate/negligible_term.hpp"
 #include "accurate/normal.hpp"
 
 #include <algorithm>
@@ -17,12 +18,10 @@ constexpr long double downward_constant_minus_half = 1.7200799746490390707524072
 constexpr long double upward_weight_half = 0.927729608579000844002719043267034226L;
 constexpr long double upward_weight_minus_half = 0.970451204566076544846012415891910285L;
 constexpr long double sqrt_pi = 1.77245385090551602729816748334114518L;
-constexpr long double max_abs_u = 1.0e100L;
-constexpr long double max_steps = 10000;
-// The terms after the last one kept are below 2^-70 of the sum.
-constexpr long double negligible = 8.470329472543003390683225006796419620513916015625e-22L;  // 2^-70
-// ln 2^-70: the error the downward pass's start may leave in any term, relative to the sum.
-constexpr long double log_negligible = -48.5203026391961716826934289617454634L;
+// The highest order m of h_m that the recurrence is taken to, either way.
+constexpr long double max_order = 10000;
+// ln negligible_term: the error the downward pass's start may leave in any term, relative to the sum.
+constexpr long double log_negligible = -48.5203026391961716592062485020723598L;  // ln 2^-70
 // Added to the logarithms of the start's estimates (its error and the terms' sizes), for safety.
 constexpr long double log_safety = 2;
 // The check of the pass against a second known value: a failure far above rounding means the start
@@ -161,12 +160,12 @@ std::optional<long double> upward_sum(long double order, long double q, long dou
   long double sum = 0;
   // two orders a step: q = q_order, q_next = q_(order+1), order of df's parity; the terms fall (by at
   // most ρ (m+1)/(m+2) a step), so the sum ends once the rest is negligible
-  const long max_pairs = std::lround(0.5L * max_steps) + 1;
+  const long max_pairs = std::lround(0.5L * max_order) + 1;
   for (long pair = 0; pair < max_pairs; ++pair, order += 2) {
     if (order >= df) {
       const long double term = weight * q;
       sum += term;
-      if (term <= negligible * (1 - rho) * sum) {
+      if (term <= negligible_term * (1 - rho) * sum) {
         return sum;
       }
       weight *= rho / (order + 2);
@@ -425,11 +424,11 @@ long double start_root(const TermSizes& sizes, long double last, long double nor
 
 }  // namespace
 
-std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double v, long double df) {
+std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double df, long double v) {
   const bool whole = df == std::floor(df);
   const bool half_whole = !whole && 2 * df == std::floor(2 * df);
   const bool known_bottom = whole || half_whole;
-  if (!(u < 0 && v > 0 && u >= -max_abs_u && df >= 0.5L && df <= max_steps && std::isfinite(v))) {
+  if (!in_hermite_series_domain(u, df, v)) {
     return std::nullopt;
   }
   const long double t_square = u * u;
@@ -455,10 +454,11 @@ std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double 
   const bool upward = log_amplification <= log_max_amplification;
 
   // The terms' ratio ρ (m+1) h_(m+2)/h_m at m = df + 2k rises towards ρ with m: its first value bounds
-  // their count from below, which declines hopeless points at once.
+  // their count from below, which declines hopeless points at once (terms that do not fall at first
+  // count as max_order, beyond any order reached).
   const long double first_ratio = rho * (df + 1) * ratio_estimate(y, df + 1) * ratio_estimate(y, df + 2);
-  const long double fewest_terms = first_ratio < 1 ? std::log(negligible) / std::log(first_ratio) : max_steps;
-  if (!(df + 2 * fewest_terms <= max_steps)) {
+  const long double fewest_terms = first_ratio < 1 ? std::log(negligible_term) / std::log(first_ratio) : max_order;
+  if (!(df + 2 * fewest_terms <= max_order)) {
     return std::nullopt;
   }
   // the order n = df + 2 k_n in [12, 14) of df's parity that normalises where the chain's bottom is not
@@ -485,7 +485,7 @@ std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double 
   } else {
     const TermSizes sizes{df, log_rho, y};
     const long double root = start_root(sizes, last_order(sizes), known_bottom ? -1 : normalising_order);
-    if (!(root * root <= max_steps)) {
+    if (!(root * root <= max_order)) {
       return std::nullopt;
     }
     // the start df + 2 start_k, above the normalising order too

@@ -24,20 +24,36 @@
 
 #include "accurate/integrals.hpp"
 
+#include <cmath>
 #include <optional>
 
 namespace nct::accurate::detail {
 
-// P(T <= u; df, v) for u < 0 < v and df from 1/2 to 10,000, or nothing where the pass would exceed
-// 10,000 steps (|u| well below √df), where |u| > 1e100, or where the downward pass's check fails. The
-// quadrature of integrals.hpp takes those. For df neither whole nor half-whole the upward way starts at
-// the normalising order n (the orders df, ..., n - 2 below it, where df < n, downward). Measured against
-// the quadrature on 16,000 random points with whole and half-whole df (0.5 to 8000, |u| 1e-3 to 1e6, v
-// 1e-2 to 1e4; 7,948 taken): largest difference 2.1e-17 relative in P (beyond |ln P| = 100, 2.1e-17 ·
-// |ln P|/100 in ln P, what the rounding of ln P allows); on 16,000 with other df (0.5 to 8000; 8,366
-// taken): largest 2.8e-17, median below 1e-18; against mpmath, tests/accurate/hermite_series_test.cpp
-// within 4e-17, and the 137 tails of tests/data/accurate_reference.tsv it takes (12 of them with df
-// neither whole nor half-whole) within 9.4e-18 in the same measure.
-std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double v, long double df);
+// The series' static domain: t < 0 < δ (δ finite), df from hermite_series_min_df to
+// hermite_series_max_df (df is the lowest order of the terms' h_m, and the recurrence stops at order
+// 10,000), |t| up to hermite_series_max_abs_t. hermite_series_lower_tail declines every point outside it.
+inline constexpr long double hermite_series_min_df = 0.5L;
+inline constexpr long double hermite_series_max_df = 10000;
+inline constexpr long double hermite_series_max_abs_t = 1.0e100L;
+
+inline bool in_hermite_series_domain(long double u, long double df, long double v) {
+  return u < 0 && v > 0 && u >= -hermite_series_max_abs_t && df >= hermite_series_min_df &&
+         df <= hermite_series_max_df && std::isfinite(v);
+}
+
+// P(T <= u; df, v), or nothing where the series declines the point: outside its static domain; at
+// once where t² is negligible against df (ρ = 1), where y lies below 1e-30 (δ hardly matters there,
+// and the chains' start at half-whole df loses the scale y^n), or where the terms' first ratio shows
+// that they would run beyond order 10,000 (|u| well below √df); and where the downward pass would
+// start beyond that order or its check fails. The other methods take those (method_choice.hpp). For
+// df neither whole nor half-whole the upward way starts at the normalising order n (the orders df,
+// ..., n - 2 below it, where df < n, downward).
+// Checked by tests/accurate/hermite_series_test.cpp: within 4e-17 of mpmath in P, plus the rounding
+// of ln P, for whole df odd and even, half-whole df on both sides of the chain's bottom, other df
+// below, at and above the normalising order, both ways. On the reference table, by
+// nct_reference_comparison's table by method (scripts/accuracy-report.sh): 123 tails within the normal
+// range, largest relative error 1.7e-16, what the rounding of the decimal δ to long double causes
+// there (|z| ulp(δ), z near -126).
+std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double df, long double v);
 
 }  // namespace nct::accurate::detail

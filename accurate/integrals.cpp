@@ -86,7 +86,7 @@ struct GaussianPeak {
   long double scaled_s;  // t s, the normal variable's argument without δ
 };
 
-GaussianPeak gaussian_peak(long double t, long double delta, long double a, long double k) {
+GaussianPeak gaussian_peak(long double t, long double a, long double delta, long double k) {
   const long double c = k + 2 * a;
   const long double r = std::hypot(t, std::sqrt(2 * a));
   const long double b = t / r * delta;
@@ -121,7 +121,7 @@ long double ScaledValue::value() const {
   return std::exp(log());
 }
 
-ScaledValue normal_cdf_mean(long double u, long double v, long double df) {
+ScaledValue normal_cdf_mean(long double u, long double df, long double v) {
   const ChiLogDensity chi = chi_log_density(df);
   const auto integrand = [&](long double x) {
     const ExpPoint p = exp_point(x);
@@ -146,7 +146,7 @@ ScaledValue normal_cdf_mean(long double u, long double v, long double df) {
   // Where Φ's argument is below 0 at the peak of the Gaussian approximation ln Φ(z) ≈ -z²/2, the
   // maximum lies near that peak, possibly far from the chi density's own (x = 0): for |u| beyond about
   // 1e2466 the derivatives at x = 0 overflow, and a search from there would not reach it.
-  const GaussianPeak gaussian = gaussian_peak(u, v, chi.a, 0);
+  const GaussianPeak gaussian = gaussian_peak(u, chi.a, v, 0);
   const long double start = gaussian.scaled_s - v < 0 ? gaussian.x : 0;
   const long double initial_step = std::fmin(1.0L, 1 / std::sqrt(4 * chi.a));
   const long double x_max = find_maximum(derivatives, start, initial_step);
@@ -179,7 +179,7 @@ ScaledValue normal_cdf_mean(long double u, long double v, long double df) {
   return {top.head, top.tail, chi.sqrt_a * integrate(integrand, top, whole, sigma)};
 }
 
-ScaledValue normal_density_mean(int power, long double t, long double df, long double delta, long double agreement) {
+ScaledValue normal_density_mean(long double t, long double df, long double delta, int power, long double agreement) {
   const ChiLogDensity chi = chi_log_density(df);
   const long double k = power;
   const auto integrand = [&](long double x) {
@@ -189,7 +189,7 @@ ScaledValue normal_density_mean(int power, long double t, long double df, long d
     return IntegrandValue{{log_density.head, log_density.tail + (k * x + (chi.log_peak_rest - chi_drop(chi.a, p)))}, 1};
   };
   // The integrand's logarithm is exactly that of gaussian_peak.
-  const GaussianPeak peak = gaussian_peak(t, delta, chi.a, k);
+  const GaussianPeak peak = gaussian_peak(t, chi.a, delta, k);
   const long double x_max = peak.x;
   const long double sigma = peak.sigma;
   const Sum2 top = integrand(x_max).full_log();

@@ -11,20 +11,21 @@
 // derivative changes sign once), so it is evaluated as ln ∫ = M + ln ∫ exp(L(x) - M) dx with M the
 // maximum, which stays finite far below the long double range.
 //
-// Measured against mpmath quadrature (40 digits or more): 200 random points (t to ±3e3, df 0.01 to
-// 1e12, |δ| to 1000) largest relative error 3.8e-16, median 1e-19; 22 further points with df below 2
-// and |δ| to 1e4 or df to 1e12, where two mpmath methods agree to 1e-21: largest 2.8e-18; the 79
-// rows of tests/data/accurate_reference.tsv: largest 2.2e-16. The largest errors are the
-// conditioning of the decimal inputs rounded to long double (|z| ulp(δ)). On 20,000 random points
-// (df 1e-2 to 1e12, |δ| to 1e4, |t| to 1e4) |P(T <= t) + P(T > t) - 1| <= 2.7e-18; on 20,000 with
-// df 1e-2 to 1e14, |δ| to 1e4, |t| to 1e9: <= 4.4e-18.
 // Where Φ(u S - v) switches (within 1/|v| in ln S) away from the peak of the chi density (df below 1
 // with |δ| above 100, for instance) the switch is made an end of the quadrature pieces.
-// The accurate routines use it from df = 1 on (below, ln S spreads over a range of order 1/df with a
-// density falling only like e^(df ln S), and gamma_mixture.hpp takes over). For huge |t| with df from 1
-// to 30 (40 points, |t| 1e8 to 1e4000, against mpmath's integral over the normal variable): within
-// 9.2e-16 in tails down to 1e-4876, of the size that the rounding of the decimal df alone causes there
-// (one ulp of df times |∂ ln P/∂df|, about ln |t|).
+// The tails and the density use it from df = 1 on (below, ln S spreads over a range of order 1/df with
+// a density falling only like e^(df ln S), and gamma_mixture.hpp takes over): the tails where the series
+// leave a point (method_choice.hpp), the density everywhere there. The inverses take the few digits of
+// their Newton slopes from it at any df.
+//
+// Checked by tests/accurate/tails_test.cpp: AnchorTest within 100 ulps of mpmath (the density at
+// every row from df = 1, both tails and their logarithms at df = 1e20), HugeDfTest (logarithms of
+// underflowing tails and densities at df from 4e21 to 7e4893 within 2 ulps), IdentityTest (the tails
+// add up to 1 within 1e-16, among them at |δ| = 900 and 1e4); tests/accurate/reference_table_test.cpp:
+// every tail and density of the reference table within 1e-15. On the reference table, by
+// nct_reference_comparison's table by method (scripts/accuracy-report.sh): 481 tails within the
+// normal range, largest relative error 2.2e-16, the conditioning of the decimal inputs rounded to long
+// double (|z| ulp(δ)).
 #pragma once
 
 #include <cmath>
@@ -48,7 +49,7 @@ struct ScaledValue {
 inline bool is_normal_limit(long double df) { return df >= std::ldexp(1.0L, 16278); }
 
 // E Φ(u S - v) for 0 < df < 2^16278, u and v finite.
-ScaledValue normal_cdf_mean(long double u, long double v, long double df);
+ScaledValue normal_cdf_mean(long double u, long double df, long double v);
 
 // Two quadrature levels agree to this (2^-52) before the finer one is taken.
 inline constexpr long double full_agreement = 2.220446049250313080847263336181640625e-16L;
@@ -58,7 +59,7 @@ inline constexpr long double full_agreement = 2.22044604925031308084726333618164
 inline constexpr long double slope_agreement = 9.5367431640625e-7L;
 
 // E S^power φ(t S - δ) for power 0 or 1, 0 < df < 2^16278, t and δ finite; `agreement` as above.
-ScaledValue normal_density_mean(int power, long double t, long double df, long double delta,
+ScaledValue normal_density_mean(long double t, long double df, long double delta, int power,
                                 long double agreement = full_agreement);
 
 }  // namespace nct::accurate::detail

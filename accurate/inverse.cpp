@@ -223,7 +223,7 @@ long double log_density_for_slope(long double t, long double df, long double del
     const detail::Sum2 log_f = detail::log_normal_density(t - delta, 0);
     return log_f.head + log_f.tail;
   }
-  return detail::normal_density_mean(1, t, df, delta, detail::slope_agreement).log();
+  return detail::normal_density_mean(t, df, delta, 1, detail::slope_agreement).log();
 }
 
 bool valid_shape(long double df, long double delta) {
@@ -347,7 +347,7 @@ bool valid_shape(long double df, long double delta) {
       const detail::Sum2 normal = detail::log_normal_density(t - delta, 0);
       log_slope = normal.head + normal.tail;
     } else {
-      log_slope = detail::normal_density_mean(0, t, df, delta, detail::slope_agreement).log();
+      log_slope = detail::normal_density_mean(t, df, delta, 0, detail::slope_agreement).log();
     }
     const long double log_p = small ? log_q - value : value + log_q;
     return std::exp(log_slope - log_p);

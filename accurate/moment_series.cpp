@@ -1,5 +1,6 @@
 #include "accurate/moment_series.hpp"
 
+#include "accurate/negligible_term.hpp"
 #include "accurate/normal.hpp"
 
 #include <array>
@@ -9,17 +10,15 @@
 namespace nct::accurate::detail {
 namespace {
 
-constexpr long double min_df = 400;
 constexpr int max_order = 60;
 constexpr std::size_t coefficient_count = 62;  // a_0 .. a_(max_order+1)
 constexpr std::size_t series_count = 61;       // d, e, f: orders 0 .. max_order
 static_assert(coefficient_count == max_order + 2 && series_count == max_order + 1);
-constexpr long double negligible = 8.470329472543003390683225006796419620513916015625e-22L;  // 2^-70
 
 }  // namespace
 
-std::optional<ScaledValue> moment_series_lower_tail(long double u, long double v, long double df) {
-  if (!(u < 0 && v > 0 && df >= min_df && std::isfinite(df))) {
+std::optional<ScaledValue> moment_series_lower_tail(long double u, long double df, long double v) {
+  if (!in_moment_series_domain(u, df, v)) {
     return std::nullopt;
   }
   // z = u - v as head + tail: φ(z) is the scale
@@ -74,7 +73,8 @@ std::optional<ScaledValue> moment_series_lower_tail(long double u, long double v
     }
     const long double term = g * moment;
     sum += term;
-    if (n >= 3 && std::fabs(term) <= negligible * std::fabs(sum) && std::fabs(previous_term) <= negligible * std::fabs(sum)) {
+    const long double bound = negligible_term * std::fabs(sum);
+    if (n >= 3 && std::fabs(term) <= bound && std::fabs(previous_term) <= bound) {
       if (!(sum > 0 && std::isfinite(sum))) {
         return std::nullopt;
       }

@@ -14,17 +14,27 @@
 
 #include "accurate/integrals.hpp"
 
+#include <cmath>
 #include <optional>
 
 namespace nct::accurate::detail {
 
-// P(T <= u; df, v) for u < 0 < v and df >= 400, or nothing where the terms have not fallen below 2^-70
-// of the sum within 60 orders ((u (u - v))² above 12 df is declined at once).
-// Measured against the quadrature on 8,000 random points (df 10^2.5 to 10^12, |u| 1e-3 to 100, v 1e-2 to
-// 100; 7,431 taken): largest difference 1e-17 relative in P (beyond |ln P| = 100, 1e-17 · |ln P|/100 in
-// ln P); against mpmath (tests/accurate/moment_series_test.cpp) within 2e-17; on the 50 tails of
-// tests/data/accurate_reference.tsv it takes, the same errors as the quadrature to two digits (those of
-// the decimal inputs' rounding, up to 3.4e-16 in a tail of 6e-2029).
-std::optional<ScaledValue> moment_series_lower_tail(long double u, long double v, long double df);
+// The series' static domain: t < 0 < δ and df from moment_series_min_df, where the part of W's
+// distribution beyond the Taylor series' radius |w| = 1 weighs below e^-61. moment_series_lower_tail
+// declines every point outside it.
+inline constexpr long double moment_series_min_df = 400;
+
+inline bool in_moment_series_domain(long double u, long double df, long double v) {
+  return u < 0 && v > 0 && df >= moment_series_min_df && std::isfinite(df);
+}
+
+// P(T <= u; df, v), or nothing where the series declines the point: outside its static domain; at
+// once where (u (u - v))² exceeds 12 df; and where the terms have not fallen below negligible_term of
+// the sum within 60 orders. The other methods take those (method_choice.hpp).
+// Checked by tests/accurate/moment_series_test.cpp: within 2e-17 of mpmath in P, plus the rounding of
+// ln P, at df from 400 to 1e12. On the reference table, by nct_reference_comparison's table by method
+// (scripts/accuracy-report.sh): 45 tails within the normal range, largest relative error 3.4e-16 in a
+// tail of 6e-2029, what the rounding of the decimal δ to long double causes there (|z| ulp(δ)).
+std::optional<ScaledValue> moment_series_lower_tail(long double u, long double df, long double v);
 
 }  // namespace nct::accurate::detail

@@ -1,20 +1,20 @@
-// Tails, their logarithms and the density: the Poisson-mixture series (poisson_series.hpp) where it
-// keeps full accuracy; for the far left tail (t < 0 < δ in the lower tail), where that series'
-// terms cancel, the expansion in the chi-square variable's moments (moment_series.hpp) for large df
-// and t² small against df, else the series of Hermite integrals (hermite_series.hpp) where its terms
-// fall fast enough; all of them fast. Everything else: for df below 1 the integrals over the normal
-// variable of gamma tails (gamma_mixture.hpp), from df = 1 the quadrature over ln S of integrals.hpp.
+// The tails and their logarithms: the method that accurate/method_choice.hpp chooses for the lower
+// tail, at (-t, df, -δ) for the upper one. The density: the normal limit from df = 2^16278, else for df
+// below 1 the integrals over the normal variable of gamma tails (gamma_mixture.hpp), from df = 1 the
+// quadrature over ln S of integrals.hpp.
 #include "nct/accurate/noncentral_t.hpp"
 
 #include "accurate/gamma_mixture.hpp"
 #include "accurate/hermite_series.hpp"
 #include "accurate/integrals.hpp"
+#include "accurate/method_choice.hpp"
 #include "accurate/moment_series.hpp"
 #include "accurate/normal.hpp"
 #include "accurate/poisson_series.hpp"
 #include "accurate/precision_guard.hpp"
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <optional>
 
@@ -30,48 +30,43 @@ bool valid_shape(long double df, long double delta) {
   return df > 0 && std::fabs(delta) <= max_noncentrality;
 }
 
-// P(T <= t) (upper false) or P(T > t) (upper true) for valid arguments.
-detail::ScaledValue tail(bool upper, long double t, long double df, long double delta) {
-  const long double u = upper ? -t : t;
-  const long double v = upper ? -delta : delta;
-  if (std::isinf(t)) {
+// A series' answer at (u, df, v), or nothing where it declines the point.
+std::optional<detail::ScaledValue> series_lower_tail(detail::Method series, long double u, long double df,
+                                                     long double v) {
+  if (series == detail::Method::moment_series) {
+    return detail::moment_series_lower_tail(u, df, v);
+  }
+  if (series == detail::Method::hermite_series) {
+    return detail::hermite_series_lower_tail(u, df, v);
+  }
+  if (const std::optional<long double> value = detail::poisson_mixture_lower_tail(u, df, v)) {
+    return detail::ScaledValue{0, 0, *value};
+  }
+  return std::nullopt;
+}
+
+// A last resort's answer at (u, df, v).
+detail::ScaledValue last_resort_lower_tail(detail::Method method, long double u, long double df, long double v) {
+  if (method == detail::Method::limit) {
     return {u > 0 ? 0 : -infinity, 0, 1};
   }
-  if (t == 0) {
-    const detail::LogNormalCdf log_cdf = detail::log_normal_cdf(-v, 0, false);
-    return {log_cdf.quadratic, log_cdf.rest, 1};
-  }
-  if (detail::is_normal_limit(df)) {
-    // the normal limit Φ(u - v), with u - v kept exactly
+  if (method == detail::Method::normal_tail) {
+    // Φ(u - v), with u - v kept exactly
     const detail::Sum2 z = detail::two_sum(u, -v);
     const detail::LogNormalCdf log_cdf = detail::log_normal_cdf(z.head, z.tail, false);
     return {log_cdf.quadratic, log_cdf.rest, 1};
   }
-  // the far left tail's series, tried before the Poisson mixture where that will probably decline
-  const auto far_left_tail = [&]() -> std::optional<detail::ScaledValue> {
-    if (const std::optional<detail::ScaledValue> series = detail::moment_series_lower_tail(u, v, df)) {
-      return series;
-    }
-    return detail::hermite_series_lower_tail(u, v, df);
-  };
-  const bool far_left_first = detail::poisson_mixture_likely_declines(u, v, df);
-  if (far_left_first) {
-    if (const std::optional<detail::ScaledValue> series = far_left_tail()) {
-      return *series;
-    }
+  if (method == detail::Method::gamma_mixture) {
+    return detail::gamma_mixture_lower_tail(u, df, v);
   }
-  if (const std::optional<long double> series = detail::poisson_mixture_lower_tail(u, v, df)) {
-    return {0, 0, *series};
-  }
-  if (!far_left_first) {
-    if (const std::optional<detail::ScaledValue> series = far_left_tail()) {
-      return *series;
-    }
-  }
-  if (df < detail::gamma_mixture_max_df) {
-    return detail::gamma_mixture_lower_tail(u, v, df);
-  }
-  return detail::normal_cdf_mean(u, v, df);
+  return detail::normal_cdf_mean(u, df, v);
+}
+
+// P(T <= t) (upper false) or P(T > t) = P(T <= -t; df, -δ) (upper true) for valid arguments.
+detail::ScaledValue tail(bool upper, long double t, long double df, long double delta) {
+  const long double u = upper ? -t : t;
+  const long double v = upper ? -delta : delta;
+  return detail::lower_tail_by_method(u, df, v).value;
 }
 
 // ln of a tail, through log1p of the other tail when this one exceeds 1/2 (where ln P is small and
@@ -122,7 +117,7 @@ detail::ScaledValue density_at_zero_below_one(long double df, long double delta)
     const detail::Sum2 log_f = detail::log_normal_density(z.head, z.tail);
     f = {log_f.head, log_f.tail, 1};
   } else if (df >= detail::gamma_mixture_max_df) {
-    f = detail::normal_density_mean(1, t, df, delta);
+    f = detail::normal_density_mean(t, df, delta, 1);
   } else {
     // ln f(t) - ln f(0) = t δ/E S + O(t² (1 + δ²)/df), E S >= 0.79 √df below df = 1: f(0) where that is
     // below 2^-66 (the gamma mixture's y = a w²/t² leaves the range there, and its logarithms would
@@ -135,6 +130,20 @@ detail::ScaledValue density_at_zero_below_one(long double df, long double delta)
 }
 
 }  // namespace
+
+namespace detail {
+
+LowerTailAnswer lower_tail_by_method(long double t, long double df, long double delta) {
+  const MethodOrder order = method_order(t, df, delta);
+  for (std::size_t i = 0; i < order.series_count; ++i) {
+    if (const std::optional<ScaledValue> value = series_lower_tail(order.series[i], t, df, delta)) {
+      return {*value, order.series[i]};
+    }
+  }
+  return {last_resort_lower_tail(order.last_resort, t, df, delta), order.last_resort};
+}
+
+}  // namespace detail
 
 // Each public function holds the full x87 precision while its computation runs.
 Result lower_tail(long double t, long double df, long double delta) noexcept {

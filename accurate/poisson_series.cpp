@@ -5,6 +5,7 @@
 // evaluated by the modified Lentz method (Press et al., Numerical Recipes, 3rd ed., §6.4).
 #include "accurate/poisson_series.hpp"
 
+#include "accurate/negligible_term.hpp"
 #include "accurate/normal.hpp"
 
 #include <array>
@@ -15,11 +16,6 @@
 namespace nct::accurate::detail {
 namespace {
 
-constexpr long double max_noncentrality = 40.0L;
-constexpr long double min_df = 5.0e-2L;
-constexpr long double max_df = 1.0e12L;
-constexpr long double min_abs_t = 1.0e-2400L;  // t² stays a normal long double
-constexpr long double max_abs_t = 1.0e8L;
 constexpr long double min_value = 1.0e-40L;
 constexpr long double max_cancellation = 8;
 // The size of the exponents at the mode up to which their rounding counts as one unit (terms of 1e-20)
@@ -27,7 +23,6 @@ constexpr long double reference_exponent = 46;
 constexpr long double log_max_cancellation = 2.07944154167983592825169636437452970L;  // ln 8
 // Φ(-z) = min_value at z = min_value_quantile
 constexpr long double min_value_quantile = 13.3109213714251708900295009567012250L;
-constexpr long double negligible = 8.470329472543003390683225006796419620513916015625e-22L;  // 2^-70
 constexpr long double fraction_tolerance = 5.42101086242752217003726400434970855712890625e-20L;  // 2^-64
 constexpr long double tiny = 1.0e-300L;
 constexpr int max_fraction_terms = 2000;
@@ -70,7 +65,7 @@ long double excess_log(long double z, long double one_plus_z) {
     power *= w2;
     const long double term = power * odd_reciprocals[n];
     series += term;
-    if (term <= negligible) {
+    if (term <= negligible_term) {
       break;
     }
   }
@@ -214,7 +209,7 @@ struct NormalApproximation {
   }
 };
 
-NormalApproximation normal_approximation(long double u, long double v, long double df) {
+NormalApproximation normal_approximation(long double u, long double df, long double v) {
   const long double c = 1 - 1 / (4 * df);
   const long double spread = std::sqrt(1 + u * u / (2 * df));
   return {(u * c - v) / spread, (u * c + v) / spread};
@@ -225,7 +220,7 @@ NormalApproximation normal_approximation(long double u, long double v, long doub
 // max_cancellation. For u < 0 < v, P(T <= u) <= Φ(-v) (T < 0 needs Z + v < 0). Beyond that bound, both
 // tails from the normal approximation, with margins of 1e4 and 1e2. A screen only: where it errs, the
 // series computes and declines as before, or the quadrature takes a point the series could have taken.
-bool series_would_decline(long double u, long double v, long double df, const NormalApproximation& approximation) {
+bool series_would_decline(long double u, long double df, long double v, const NormalApproximation& approximation) {
   // Φ(-z) = min_value/1e4 at z = screen_quantile
   constexpr long double screen_quantile = 13.9822719291476278245383091799656648L;
   constexpr long double log_cancellation_bound = 6.68461172766792970554468810513788920L;  // ln(8 · 1e2)
@@ -247,7 +242,7 @@ bool series_would_decline(long double u, long double v, long double df, const No
 // alternate for v <= 0.
 enum class SeriesForm { direct, difference, complement };
 
-SeriesForm series_form(long double u, long double v, long double df, const NormalApproximation& approximation) {
+SeriesForm series_form(long double u, long double df, long double v, const NormalApproximation& approximation) {
   if (u >= 0) {
     return SeriesForm::direct;
   }
@@ -269,7 +264,7 @@ struct OutwardSums {
 };
 
 // The series from the mode's terms outward, forward (j = k+1, k+2, ...) then backward (j = k-1, ..., 0),
-// each way until a j's terms fall below negligible of the sum so far. Complement: A(a+1) = A(a) + step(a)
+// each way until a j's terms fall below negligible_term of the sum so far. Complement: A(a+1) = A(a) + step(a)
 // (else minus); Negative: the W_j terms enter with the sign -1. The signs are template arguments so that
 // the loops carry no factor ±1: x87 has eight registers, and each value more is stored and loaded again
 // (80-bit memory operands, slow) every step.
@@ -308,7 +303,7 @@ OutwardSums sum_outward_signed(const Terms& at_mode, long double x, long double 
     const long double contribution = p * std::fabs(a_half) + w * std::fabs(a_whole);
     sum += signed_sum(p * a_half, w * a_whole);
     abs_sum += contribution;
-    if (contribution <= negligible * abs_sum) {
+    if (contribution <= negligible_term * abs_sum) {
       break;
     }
   }
@@ -335,7 +330,7 @@ OutwardSums sum_outward_signed(const Terms& at_mode, long double x, long double 
     const long double contribution = p * std::fabs(a_half) + w * std::fabs(a_whole);
     sum += signed_sum(p * a_half, w * a_whole);
     abs_sum += contribution;
-    if (contribution <= negligible * abs_sum) {
+    if (contribution <= negligible_term * abs_sum) {
       break;
     }
   }
@@ -354,7 +349,7 @@ OutwardSums sum_outward(const Terms& at_mode, long double x, long double b, long
 
 }  // namespace
 
-bool poisson_mixture_likely_declines(long double u, long double v, long double df) {
+bool poisson_mixture_likely_declines(long double u, long double df, long double v) {
   if (!(u < 0 && v > 0)) {
     return false;
   }
@@ -363,20 +358,19 @@ bool poisson_mixture_likely_declines(long double u, long double v, long double d
     // below φ(v) |u|, stays clearly below Φ(-v) ≈ φ(v)/v
     return v >= 2 && -u * v >= 1;
   }
-  return v > min_value_quantile || normal_approximation(u, v, df).log_cancellation() > log_max_cancellation;
+  return v > min_value_quantile || normal_approximation(u, df, v).log_cancellation() > log_max_cancellation;
 }
 
-std::optional<long double> poisson_mixture_lower_tail(long double u, long double v, long double df) {
+std::optional<long double> poisson_mixture_lower_tail(long double u, long double df, long double v) {
+  if (!in_poisson_mixture_domain(u, df, v)) {
+    return std::nullopt;
+  }
   const long double abs_t = std::fabs(u);
-  if (!(std::fabs(v) <= max_noncentrality && df >= min_df && df <= max_df && abs_t >= min_abs_t &&
-        abs_t <= max_abs_t)) {
+  const NormalApproximation approximation = normal_approximation(u, df, v);
+  if (series_would_decline(u, df, v, approximation)) {
     return std::nullopt;
   }
-  const NormalApproximation approximation = normal_approximation(u, v, df);
-  if (series_would_decline(u, v, df, approximation)) {
-    return std::nullopt;
-  }
-  const SeriesForm form = series_form(u, v, df, approximation);
+  const SeriesForm form = series_form(u, df, v, approximation);
   const bool complement = form == SeriesForm::complement;
   const long double sign = (u < 0 ? -1 : 1) * (v > 0 ? 1 : (v < 0 ? -1 : 0));
   const TwoProduct square = two_product(abs_t, abs_t);

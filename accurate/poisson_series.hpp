@@ -15,35 +15,44 @@
 // exact recurrence I_x(a+1, b) = I_x(a, b) - x^a (1-x)^b / (a B(a, b)).
 #pragma once
 
+#include <cmath>
 #include <optional>
 
 namespace nct::accurate::detail {
 
-// P(T <= u; df, v), or nothing where the series is not used: |v| above 40 (the terms grow as |v|),
-// df outside [0.05, 1e12], |u| outside [1e-2400, 1e8], a value below 1e-40 (the exponents' rounding,
-// a few |ln P| ulps, shows: up to 6e-17 at 1e-40, 3.4e-16 at 1e-120; below about 1e-130 terms at the
-// Poisson mode underflow and the sum from there misses the ones that matter), terms that cancel by
-// more than a factor 8 (u v < 0 with a small tail), or, from df = 1100 on, the continued fraction too
-// close to its switch (see beta_at). The other methods take those; a cheap screen sends them the
-// points the series would decline without trying. Below df 0.05 the series loses up to 1.2e-16 (df = 0.01).
-// Measured against mpmath (40 digits or more): the 700 tails of tests/data/accurate_reference.tsv it
-// takes, largest relative error 1.8e-17 (t = 30, df = 5, δ = 38); 34 random points of its region,
-// largest 2.1e-18; 4 with t < 0 where it differs most from the quadrature (of 1,500 random points),
-// 1.5e-17 to 2.4e-17: there the prefactor x^a (1-x)^b / B(a, b) with a or b below 8 keeps the
-// rounding of ln Γ (7e-19), amplified by the cancelling terms; the 2 with df 1100 to 1e12 that differ
-// most (of 4,077): 2.4e-17 and 2.8e-17, tails of 2e-12 and 3e-19. Against the quadrature, by the size
-// of the value (df 0.5 to 1100, 400 points each): 1e-10 to 1e-15, largest 1.7e-17; 1e-15 to 1e-20,
-// 2.1e-17; 8,000 random points with df 1100 to 1e12: largest 3.5e-17, median 1.1e-19; 2,436 random
-// points with values from 1e-40 to 1e-20 (df 0.05 to 1e12, |δ| to 40): largest 6.3e-17, median 6e-19;
-// 8,000 random points with t < 0 < δ (|t| 1e-4 to 100, δ 1e-3 to 40, df 0.05 to 1e3; 5,958 taken,
-// most in the difference form): largest 2.5e-17, median 1.8e-19; 8,000 with |t| from 1e-300 to 1e-8:
-// largest 1.5e-18.
-std::optional<long double> poisson_mixture_lower_tail(long double u, long double v, long double df);
+// The series' static domain: |δ| up to poisson_mixture_max_abs_delta (the terms grow as |δ|), df and
+// |t| within the bounds below. poisson_mixture_lower_tail declines every point outside it.
+inline constexpr long double poisson_mixture_max_abs_delta = 40;
+inline constexpr long double poisson_mixture_min_df = 5.0e-2L;
+inline constexpr long double poisson_mixture_max_df = 1.0e12L;
+inline constexpr long double poisson_mixture_min_abs_t = 1.0e-2400L;  // t² stays a normal long double
+inline constexpr long double poisson_mixture_max_abs_t = 1.0e8L;
+
+inline bool in_poisson_mixture_domain(long double u, long double df, long double v) {
+  const long double abs_t = std::fabs(u);
+  return std::fabs(v) <= poisson_mixture_max_abs_delta && df >= poisson_mixture_min_df &&
+         df <= poisson_mixture_max_df && abs_t >= poisson_mixture_min_abs_t && abs_t <= poisson_mixture_max_abs_t;
+}
+
+// P(T <= u; df, v), or nothing where the series declines the point: outside its static domain; at
+// once where a screen (the normal approximation of both tails) finds the value clearly below 1e-40 or
+// the terms cancelling far beyond a factor 8; after summing, where the value lies below 1e-40 (the
+// exponents' rounding, a few |ln P| ulps, shows; below about 1e-130 terms at the Poisson mode
+// underflow and the sum from there misses the ones that matter), where the terms cancel by more than
+// a factor 8 (u v < 0 with a small tail), where from df = 1100 on the continued fraction lies too close
+// to its switch (see beta_at), or where the sum has not converged. The other methods take those
+// (method_choice.hpp). Below df = 0.05 the series loses accuracy: the domain ends there.
+// Checked by tests/accurate/poisson_series_test.cpp: within 2e-17 of the quadrature near the domain's
+// edges (|δ| = 40, df = 0.05 and 1e12, |t| = 1e8 and 1e-300) and in both forms for t < 0 < δ. On the
+// reference table, by nct_reference_comparison's table by method (scripts/accuracy-report.sh, or
+// build/tools/accuracy/nct_reference_comparison tests/data/accurate_reference.tsv): 746 tails within
+// the normal range, largest relative error 1.1e-17.
+std::optional<long double> poisson_mixture_lower_tail(long double u, long double df, long double v);
 
 // For u < 0 < v: whether the series will probably decline the point (its terms estimated to cancel by
 // more than a factor 8 in the better form, from the normal approximation of both tails; for df below 1,
 // where that does not hold, v >= 2 and |u| v >= 1), so that the methods for the far left tail are
 // better tried first. Only an order of trial: a wrong guess costs time, never accuracy.
-bool poisson_mixture_likely_declines(long double u, long double v, long double df);
+bool poisson_mixture_likely_declines(long double u, long double df, long double v);
 
 }  // namespace nct::accurate::detail

@@ -5,9 +5,13 @@
 // over the whole grid, per delta band, and on 2,000 points off the grid. Then the accurate lower-tail
 // quantile at p = P(T <= t) of each grid point, beside the accurate lower tail on the same points:
 // their ratio is the quantile's cost in tail evaluations. Each of the hard points (grids/hard_points.hpp)
-// is timed alone (hard/NAME). After the runs, tables give the ratios (the median run's, with
-// --benchmark_repetitions).
+// is timed alone (hard/NAME). The accurate lower tail is also timed on the grid's and the off-grid
+// points split by the method that answers them (by_method/SET/METHOD). After the runs, tables give the
+// ratios (the median run's, with --benchmark_repetitions) and the split: per method the points it is
+// tried first for, the points it answers and the time per evaluation on those.
 //   build/bench/nct_benchmark [--benchmark_repetitions=N ...]
+//   build/bench/nct_benchmark --benchmark_filter=by_method/   (the split alone)
+#include "accurate/method_choice.hpp"
 #include "nct/accurate/noncentral_t.hpp"
 #include "calculator_method/noncentral_t.hpp"
 #include "grids/hard_points.hpp"
@@ -146,6 +150,33 @@ long double accurate_tails_and_density(const GridPoint& p) {
          nct::accurate::log_upper_tail(p.t, p.df, p.delta).value + nct::accurate::density(p.t, p.df, p.delta).value;
 }
 
+using nct::accurate::detail::Method;
+
+// A point set's lower tails by method: the points each method answers, and how many it is tried first for.
+struct MethodShare {
+  int first = 0;
+  // cppcheck-suppress unusedStructMember ; read through structured bindings, which cppcheck does not follow
+  std::vector<GridPoint> answered;
+};
+
+struct MethodSplit {
+  std::string set;
+  std::map<Method, MethodShare> shares;
+};
+
+MethodSplit split_by_method(const std::string& set, const std::vector<GridPoint>& points) {
+  MethodSplit split{set, {}};
+  for (const GridPoint& p : points) {
+    ++split.shares[nct::accurate::detail::method_for(p.t, p.df, p.delta)].first;
+    split.shares[nct::accurate::detail::lower_tail_by_method(p.t, p.df, p.delta).method].answered.push_back(p);
+  }
+  return split;
+}
+
+std::string by_method_name(const MethodSplit& split, Method method) {
+  return "by_method/" + split.set + "/" + std::string(nct::accurate::detail::method_name(method));
+}
+
 std::string band_name(long double delta) {
   char name[32];
   std::snprintf(name, sizeof name, "delta=%g", static_cast<double>(delta));
@@ -174,6 +205,18 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("hard/" + point.name).c_str(), [alone](benchmark::State& s) {
       time_grid(s, alone, nct::grids::evaluate);
     })->Unit(benchmark::kMillisecond);
+  }
+  const std::vector<MethodSplit> splits{split_by_method("grid", nct::grids::grid_points()),
+                                        split_by_method("off_grid", nct::grids::off_grid_points())};
+  for (const MethodSplit& split : splits) {
+    for (const auto& [method, share] : split.shares) {
+      if (!share.answered.empty()) {
+        benchmark::RegisterBenchmark(by_method_name(split, method).c_str(),
+                                     [points = share.answered](benchmark::State& s) {
+                                       time_grid(s, points, accurate_lower_tail);
+                                     });
+      }
+    }
   }
   for (const ExtremePoint& extreme : extreme_points) {
     const std::vector<GridPoint> one{extreme.point};
@@ -211,6 +254,19 @@ int main(int argc, char** argv) {
     std::printf("\naccurate lower-tail quantile at %zu grid points: %.0f ns per quantile, %.0f ns per lower tail "
                 "there: %.1f tail evaluations' time\n",
                 quantiles.size(), quantile_ns, tail_ns, quantile_ns / tail_ns);
+  }
+  std::printf("\n%-9s %-16s %6s %9s %12s\n", "points", "method", "first", "answered", "ns per eval");
+  for (const MethodSplit& split : splits) {
+    for (const auto& [method, share] : split.shares) {
+      const double ns = nanoseconds(by_method_name(split, method));
+      const std::string name(nct::accurate::detail::method_name(method));
+      std::printf("%-9s %-16s %6d %9zu ", split.set.c_str(), name.c_str(), share.first, share.answered.size());
+      if (ns > 0) {
+        std::printf("%12.0f\n", ns);
+      } else {
+        std::printf("%12s\n", "-");  // not timed in this run
+      }
+    }
   }
   benchmark::Shutdown();
   return 0;

@@ -25,7 +25,7 @@ class HermiteSeriesTest : public testing::TestWithParam<LogTailCase> {};
 TEST_P(HermiteSeriesTest, MatchesTheReference) {
   const LogTailCase& c = GetParam();
   const std::optional<nct::accurate::detail::ScaledValue> series =
-      nct::accurate::detail::hermite_series_lower_tail(c.t, c.delta, c.df);
+      nct::accurate::detail::hermite_series_lower_tail(c.t, c.df, c.delta);
   ASSERT_TRUE(series.has_value());
   EXPECT_NEAR(series->log(), c.log_lower, nct::testing::log_tail_tolerance(c.log_lower, 4.0e-17L));
 }
@@ -56,7 +56,7 @@ class HermiteSeriesDeclinesTest : public testing::TestWithParam<ParameterPoint> 
 
 TEST_P(HermiteSeriesDeclinesTest, LeavesThePointToTheQuadrature) {
   const ParameterPoint& p = GetParam();
-  EXPECT_FALSE(nct::accurate::detail::hermite_series_lower_tail(p.t, p.delta, p.df).has_value());
+  EXPECT_FALSE(nct::accurate::detail::hermite_series_lower_tail(p.t, p.df, p.delta).has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(

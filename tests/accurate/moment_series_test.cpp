@@ -23,7 +23,7 @@ class MomentSeriesTest : public testing::TestWithParam<LogTailCase> {};
 TEST_P(MomentSeriesTest, MatchesTheReference) {
   const LogTailCase& c = GetParam();
   const std::optional<nct::accurate::detail::ScaledValue> series =
-      nct::accurate::detail::moment_series_lower_tail(c.t, c.delta, c.df);
+      nct::accurate::detail::moment_series_lower_tail(c.t, c.df, c.delta);
   ASSERT_TRUE(series.has_value());
   EXPECT_NEAR(series->log(), c.log_lower, nct::testing::log_tail_tolerance(c.log_lower, 2.0e-17L));
 }
@@ -42,7 +42,7 @@ class MomentSeriesDeclinesTest : public testing::TestWithParam<ParameterPoint> {
 
 TEST_P(MomentSeriesDeclinesTest, LeavesThePointToTheOtherMethods) {
   const ParameterPoint& p = GetParam();
-  EXPECT_FALSE(nct::accurate::detail::moment_series_lower_tail(p.t, p.delta, p.df).has_value());
+  EXPECT_FALSE(nct::accurate::detail::moment_series_lower_tail(p.t, p.df, p.delta).has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(

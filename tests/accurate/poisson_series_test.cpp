@@ -22,9 +22,9 @@ class PoissonSeriesEdgeTest : public testing::TestWithParam<ParameterPoint> {};
 
 TEST_P(PoissonSeriesEdgeTest, AgreesWithTheQuadrature) {
   const ParameterPoint& p = GetParam();
-  const std::optional<long double> series = nct::accurate::detail::poisson_mixture_lower_tail(p.t, p.delta, p.df);
+  const std::optional<long double> series = nct::accurate::detail::poisson_mixture_lower_tail(p.t, p.df, p.delta);
   ASSERT_TRUE(series.has_value());
-  const long double quadrature = nct::accurate::detail::normal_cdf_mean(p.t, p.delta, p.df).value();
+  const long double quadrature = nct::accurate::detail::normal_cdf_mean(p.t, p.df, p.delta).value();
   EXPECT_LE(std::fabs(*series - quadrature) / quadrature, 2.0e-17L) << *series << " against " << quadrature;
 }
 
@@ -47,7 +47,7 @@ class PoissonSeriesDeclinesTest : public testing::TestWithParam<ParameterPoint> 
 
 TEST_P(PoissonSeriesDeclinesTest, LeavesThePointToTheQuadrature) {
   const ParameterPoint& p = GetParam();
-  EXPECT_FALSE(nct::accurate::detail::poisson_mixture_lower_tail(p.t, p.delta, p.df).has_value());
+  EXPECT_FALSE(nct::accurate::detail::poisson_mixture_lower_tail(p.t, p.df, p.delta).has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -245,7 +245,7 @@ TEST(AccurateTails, DensityAtHugeDfIsTheNormalDensity) {
   struct Point {
     long double t, delta, density;
   };
-  const Point points[] = {
+  const Point normal_densities[] = {
       {-3, 1, 1.338302257648853517740745e-4L},
       {2, -40, decimal("3.574184994211406335460726e-384")},
       {-1e-30L, 9.75L, 9.085534311976664728071262e-22L},
@@ -254,7 +254,7 @@ TEST(AccurateTails, DensityAtHugeDfIsTheNormalDensity) {
   };
   for (int tenths = 400; tenths <= 48900; tenths += 30) {  // df from 1.37e40 to 1.37e4890
     const long double df = 1.37L * std::pow(10.0L, tenths / 10.0L);
-    for (const Point& p : points) {
+    for (const Point& p : normal_densities) {
       const long double f = ok_value(nct::accurate::density(p.t, df, p.delta));
       ASSERT_LE(relative_error(f, p.density), ten_ulps)
           << static_cast<double>(p.t) << ' ' << static_cast<double>(df) << ' ' << static_cast<double>(p.delta);
@@ -272,11 +272,11 @@ TEST(AccurateTails, DensityAtSubnormalTBelowDfOne) {
   struct Point {
     long double t, df, delta, density;
   };
-  const Point points[] = {
+  const Point densities_at_zero[] = {
       {decimal("3e-4944"), 0.001953125L, 40, decimal("8.093981964899613969416397e-350")},
       {decimal("-8e-4935"), 0.4375L, -0.5L, 0.2288254124117189139102282L},
   };
-  for (const Point& p : points) {
+  for (const Point& p : densities_at_zero) {
     EXPECT_LE(relative_error(ok_value(nct::accurate::density(p.t, p.df, p.delta)), p.density), ten_ulps);
     EXPECT_LE(std::fabs(ok_value(nct::accurate::log_density(p.t, p.df, p.delta)) - std::log(p.density)),
               ten_ulps * std::fabs(std::log(p.density)));

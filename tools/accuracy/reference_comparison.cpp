@@ -8,9 +8,12 @@
 //     tools/accuracy/scipy_peer.py: t,df,delta,lower,upper with the table's texts).
 // Writes one CSV row per (point, tail, method) on standard output and, on standard error, a Markdown
 // table per region: how many values, the largest and median relative error, how many are off by more
-// than 1e-15 and 1e-6, and how many gave no usable number.
+// than 1e-15 and 1e-6, and how many gave no usable number. Then a table of the accurate tails within
+// the normal long double range by the method that answers them (accurate/method_choice.hpp): how many,
+// the largest and the median relative error, and where the largest is.
 //   build/tools/accuracy/nct_reference_comparison tests/data/accurate_reference.tsv [scipy.csv] > build/reference.csv
 // (scripts/accuracy-report.sh runs it so and draws docs/accuracy-reference.png from the CSV).
+#include "accurate/method_choice.hpp"
 #include "nct/accurate/noncentral_t.hpp"
 #include "tools/accuracy/accuracy_grid.hpp"
 
@@ -211,6 +214,37 @@ std::string failure_text(const std::map<std::string, int>& failures) {
 
 std::string tail_name(Tail tail) { return tail == Tail::lower ? "lower" : "upper"; }
 
+// The method that answers the tail: P(T > t) is P(T <= -t; df, -delta).
+nct::accurate::detail::Method answering_method(const ReferencePoint& p, Tail tail) {
+  return tail == Tail::lower ? nct::accurate::detail::lower_tail_by_method(p.t, p.df, p.delta).method
+                             : nct::accurate::detail::lower_tail_by_method(-p.t, p.df, -p.delta).method;
+}
+
+void print_errors_by_method(const std::vector<ReferencePoint>& points) {
+  std::map<nct::accurate::detail::Method, std::vector<Sample>> by_method;
+  for (const ReferencePoint& p : points) {
+    for (const Tail tail : {Tail::lower, Tail::upper}) {
+      const long double expected = p.value[static_cast<std::size_t>(tail)];
+      if (expected >= LDBL_MIN) {
+        const long double error = std::fabs(accurate_tail(p, tail).value - expected) / expected;
+        by_method[answering_method(p, tail)].push_back({error, &p});
+      }
+    }
+  }
+  std::fprintf(stderr, "\n**accurate tails >= 3.4e-4932 by the method that answers them**\n\n");
+  std::fprintf(stderr, "| method | tails | max rel. error | median | worst at (t, df, delta) |\n"
+                       "|---|---:|---:|---:|---|\n");
+  for (auto& [method, samples] : by_method) {
+    std::sort(samples.begin(), samples.end(),
+              [](const Sample& a, const Sample& b) { return a.relative_error < b.relative_error; });
+    const ReferencePoint& worst = *samples.back().point;
+    std::fprintf(stderr, "| %s | %zu | %.2Lg | %.2Lg | %s, %s, %s |\n",
+                 std::string(nct::accurate::detail::method_name(method)).c_str(), samples.size(),
+                 samples.back().relative_error, samples[samples.size() / 2].relative_error, worst.t_text.c_str(),
+                 worst.df_text.c_str(), worst.delta_text.c_str());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -300,5 +334,6 @@ int main(int argc, char** argv) {
       }
     }
   }
+  print_errors_by_method(points);
   return 0;
 }
