@@ -278,8 +278,19 @@ OutwardSums sum_outward_signed(const Terms& at_mode, long double x, long double 
   const auto step_up = [](long double a, long double d) { return Complement ? a + d : a - d; };
   const auto step_down = [](long double a, long double d) { return Complement ? a - d : a + d; };
   const auto signed_sum = [](long double half, long double whole) { return Negative ? half - whole : half + whole; };
+  // In the direct form with both signs positive every term is P_j I_x(j+½, b) + W_j I_x(j+1, b) >= 0: the
+  // sum is its own absolute sum, one value fewer in the loops (a beta value below 0 from rounding can
+  // only be far below the terms that count).
+  constexpr bool positive = !Complement && !Negative;
   long double sum = signed_sum(at_mode.p * at_mode.a_half, at_mode.w * at_mode.a_whole);
   long double abs_sum = at_mode.p * at_mode.a_half + at_mode.w * at_mode.a_whole;
+  const auto add = [&sum, &abs_sum](long double term, long double contribution) {
+    sum += term;
+    if constexpr (!positive) {
+      abs_sum += contribution;
+    }
+  };
+  const auto absolute = [&sum, &abs_sum]() { return positive ? sum : abs_sum; };
   int terms = 1;
 
   // forward: j = k+1, k+2, ...
@@ -306,9 +317,8 @@ OutwardSums sum_outward_signed(const Terms& at_mode, long double x, long double 
     p *= lambda * ((j + 1.5L) * inverse_poisson);
     w *= lambda * ((j + 1) * inverse_poisson);
     const long double contribution = p * std::fabs(a_half) + w * std::fabs(a_whole);
-    sum += signed_sum(p * a_half, w * a_whole);
-    abs_sum += contribution;
-    if (contribution <= negligible * abs_sum) {
+    add(signed_sum(p * a_half, w * a_whole), contribution);
+    if (contribution <= negligible * absolute()) {
       break;
     }
   }
@@ -333,13 +343,12 @@ OutwardSums sum_outward_signed(const Terms& at_mode, long double x, long double 
     p *= j * inverse_lambda;
     w *= (j + 0.5L) * inverse_lambda;
     const long double contribution = p * std::fabs(a_half) + w * std::fabs(a_whole);
-    sum += signed_sum(p * a_half, w * a_whole);
-    abs_sum += contribution;
-    if (contribution <= negligible * abs_sum) {
+    add(signed_sum(p * a_half, w * a_whole), contribution);
+    if (contribution <= negligible * absolute()) {
       break;
     }
   }
-  return {sum, abs_sum, terms};
+  return {sum, absolute(), terms};
 }
 
 OutwardSums sum_outward(const Terms& at_mode, long double x, long double b, long double lambda, long double mode,
