@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <optional>
+#include <type_traits>
 
 namespace nct::accurate::detail {
 namespace {
@@ -31,6 +33,10 @@ constexpr int max_series_terms = 4000;
 // too close to its switch (see beta_at).
 constexpr long double large_b = 550;
 constexpr long double min_first_denominator = 0.05L;
+// The series' terms are taken on in double below this fraction of the absolute sum, where they are at
+// least smallest_double_term (far from double's underflow in the steps that remain).
+constexpr long double double_from = 9.5367431640625e-7L;  // 2^-20
+constexpr long double smallest_double_term = 1.0e-250L;
 
 // 1/(2n+3), n = 0..24, for g below.
 constexpr std::array<long double, 25> odd_reciprocals{
@@ -252,9 +258,10 @@ SeriesForm series_form(long double u, long double df, long double v, const Norma
 
 // The terms' state at one j: the two Poisson-type weights P_j, W_j and the two beta values
 // A(j+½), A(j+1) with their recurrence steps.
+template <typename Real>
 struct Terms {
   // cppcheck-suppress unusedStructMember ; read in sum_outward_signed, a template cppcheck does not follow
-  long double p, w, a_half, a_whole, d_half, d_whole;
+  Real p, w, a_half, a_whole, d_half, d_whole;
 };
 
 struct OutwardSums {
@@ -263,82 +270,117 @@ struct OutwardSums {
   int terms;            // how many j were taken (max_series_terms: not converged)
 };
 
-// The series from the mode's terms outward, forward (j = k+1, k+2, ...) then backward (j = k-1, ..., 0),
-// each way until a j's terms fall below negligible_term of the sum so far. Complement: A(a+1) = A(a) + step(a)
-// (else minus); Negative: the W_j terms enter with the sign -1. The signs are template arguments so that
-// the loops carry no factor ±1: x87 has eight registers, and each value more is stored and loaded again
-// (80-bit memory operands, slow) every step.
-template <bool Complement, bool Negative>
-OutwardSums sum_outward_signed(const Terms& at_mode, long double x, long double b, long double lambda, long double mode) {
-  const auto step_up = [](long double a, long double d) { return Complement ? a + d : a - d; };
-  const auto step_down = [](long double a, long double d) { return Complement ? a - d : a + d; };
-  const auto signed_sum = [](long double half, long double whole) { return Negative ? half - whole : half + whole; };
-  long double sum = signed_sum(at_mode.p * at_mode.a_half, at_mode.w * at_mode.a_whole);
-  long double abs_sum = at_mode.p * at_mode.a_half + at_mode.w * at_mode.a_whole;
-  int terms = 1;
-
-  // forward: j = k+1, k+2, ...
-  long double p = at_mode.p;
-  long double w = at_mode.w;
-  long double a_half = at_mode.a_half;
-  long double a_whole = at_mode.a_whole;
-  long double d_half = at_mode.d_half;
-  long double d_whole = at_mode.d_whole;
-  // (one division a step for the four quotients: the long double division is slow and not pipelined)
-  for (long double j = mode; terms < max_series_terms; j += 1, ++terms) {
-    const long double ah = j + 0.5L;
-    const long double aw = j + 1;
-    // the denominators ah + 1 = j + 1.5, aw + 1 = j + 2, j + 1 and j + 1.5
-    const long double half_whole = (j + 1.5L) * (j + 2);
-    const long double poisson = (j + 1) * (j + 1.5L);
-    const long double inverse = 1 / (half_whole * poisson);
-    const long double inverse_half_whole = poisson * inverse;
-    const long double inverse_poisson = half_whole * inverse;
-    a_half = step_up(a_half, d_half);
-    a_whole = step_up(a_whole, d_whole);
-    d_half *= x * (ah + b) * ((j + 2) * inverse_half_whole);
-    d_whole *= x * (aw + b) * ((j + 1.5L) * inverse_half_whole);
-    p *= lambda * ((j + 1.5L) * inverse_poisson);
-    w *= lambda * ((j + 1) * inverse_poisson);
-    const long double contribution = p * std::fabs(a_half) + w * std::fabs(a_whole);
-    sum += signed_sum(p * a_half, w * a_whole);
-    abs_sum += contribution;
-    if (contribution <= negligible_term * abs_sum) {
-      break;
+// One way of the series from order j (Up: forward j+1, j+2, ...; else backward j-1, ..., 0) in Real
+// arithmetic, adding each j's terms to sum (and their absolute values to abs_sum) until they fall to
+// negligible_term of the absolute sum (true: this way is done) or, where `may_leave`, to double_from of it
+// while at least smallest_double_term (false: j and s are then those of the next step). Complement:
+// A(a+1) = A(a) + step(a) (else minus); Negative: the W_j terms enter with the sign -1; in the direct
+// form with both signs + every term is P_j I_x(j+½, b) + W_j I_x(j+1, b) >= 0 and sum serves as its own
+// absolute sum, one value fewer in the loop (a beta value below 0 from rounding can only be far below
+// the terms that count). The signs are template arguments so that the loops carry no factor ±1: x87
+// has eight registers, and each value more is stored and loaded again (80-bit memory operands, slow)
+// every step.
+template <bool Up, bool Complement, bool Negative, typename Real>
+bool walk(Terms<Real>& s, Real& j, Real x, Real b, Real lambda, long double& sum, long double& abs_sum,
+          bool may_leave, int& terms) {
+  constexpr bool positive = !Complement && !Negative;
+  constexpr Real half = 0.5;
+  constexpr Real one_and_half = 1.5;
+  // 1 for a step on, 0 for this way done, -1 for leaving
+  const auto take = [&](Real contribution) {
+    const Real term = Negative ? s.p * s.a_half - s.w * s.a_whole : s.p * s.a_half + s.w * s.a_whole;
+    sum += term;
+    if constexpr (!positive) {
+      abs_sum += contribution;
+    }
+    const long double absolute = positive ? sum : abs_sum;
+    if (contribution <= negligible_term * absolute) {
+      return 0;
+    }
+    ++terms;
+    return may_leave && contribution <= double_from * absolute && contribution >= smallest_double_term ? -1 : 1;
+  };
+  if constexpr (Up) {
+    // (one division a step for the four quotients: the long double division is slow and not pipelined)
+    for (; terms < max_series_terms; j += 1) {
+      const Real ah = j + half;
+      const Real aw = j + 1;
+      // the denominators ah + 1 = j + 1.5, aw + 1 = j + 2, j + 1 and j + 1.5
+      const Real half_whole = (j + one_and_half) * (j + 2);
+      const Real poisson = (j + 1) * (j + one_and_half);
+      const Real inverse = 1 / (half_whole * poisson);
+      const Real inverse_half_whole = poisson * inverse;
+      const Real inverse_poisson = half_whole * inverse;
+      s.a_half = Complement ? s.a_half + s.d_half : s.a_half - s.d_half;
+      s.a_whole = Complement ? s.a_whole + s.d_whole : s.a_whole - s.d_whole;
+      s.d_half *= x * (ah + b) * ((j + 2) * inverse_half_whole);
+      s.d_whole *= x * (aw + b) * ((j + one_and_half) * inverse_half_whole);
+      s.p *= lambda * ((j + one_and_half) * inverse_poisson);
+      s.w *= lambda * ((j + 1) * inverse_poisson);
+      const int next = take(s.p * std::fabs(s.a_half) + s.w * std::fabs(s.a_whole));
+      if (next <= 0) {
+        j += 1;
+        return next == 0;
+      }
+    }
+  } else {
+    const Real inverse_lambda = j >= 1 ? 1 / lambda : 0;
+    for (; j >= 1 && terms < max_series_terms; j -= 1) {
+      const Real ah = j + half;
+      const Real aw = j + 1;
+      const Real half_denominator = x * (ah + b - 1);
+      const Real whole_denominator = x * (aw + b - 1);
+      const Real inverse = 1 / (half_denominator * whole_denominator);
+      s.d_half *= ah * (whole_denominator * inverse);  // step(a-1)
+      s.d_whole *= aw * (half_denominator * inverse);
+      s.a_half = Complement ? s.a_half - s.d_half : s.a_half + s.d_half;
+      s.a_whole = Complement ? s.a_whole - s.d_whole : s.a_whole + s.d_whole;
+      s.p *= j * inverse_lambda;
+      s.w *= (j + half) * inverse_lambda;
+      const int next = take(s.p * std::fabs(s.a_half) + s.w * std::fabs(s.a_whole));
+      if (next <= 0) {
+        j -= 1;
+        return next == 0;
+      }
     }
   }
-  // backward: j = k-1, ..., 0
-  p = at_mode.p;
-  w = at_mode.w;
-  a_half = at_mode.a_half;
-  a_whole = at_mode.a_whole;
-  d_half = at_mode.d_half;
-  d_whole = at_mode.d_whole;
-  const long double inverse_lambda = mode >= 1 ? 1 / lambda : 0;
-  for (long double j = mode; j >= 1 && terms < max_series_terms; j -= 1, ++terms) {
-    const long double ah = j + 0.5L;
-    const long double aw = j + 1;
-    const long double half_denominator = x * (ah + b - 1);
-    const long double whole_denominator = x * (aw + b - 1);
-    const long double inverse = 1 / (half_denominator * whole_denominator);
-    d_half *= ah * (whole_denominator * inverse);  // step(a-1)
-    d_whole *= aw * (half_denominator * inverse);
-    a_half = step_down(a_half, d_half);
-    a_whole = step_down(a_whole, d_whole);
-    p *= j * inverse_lambda;
-    w *= (j + 0.5L) * inverse_lambda;
-    const long double contribution = p * std::fabs(a_half) + w * std::fabs(a_whole);
-    sum += signed_sum(p * a_half, w * a_whole);
-    abs_sum += contribution;
-    if (contribution <= negligible_term * abs_sum) {
-      break;
-    }
-  }
-  return {sum, abs_sum, terms};
+  return true;
 }
 
-OutwardSums sum_outward(const Terms& at_mode, long double x, long double b, long double lambda, long double mode,
-                        bool complement, bool negative) {
+// The series from the mode's terms outward, forward then backward. Each way is taken in long double
+// until its terms fall below double_from of the absolute sum, then on in double arithmetic (SSE, no
+// 80-bit loads and stores) from the state there, each term added to the long double sum as before:
+// the double rounding, some 2^-53 relative in terms below 2^-20 of the sum (where x, and so the
+// steps, lie in double's normal range), stays far below the sum's own.
+template <bool Complement, bool Negative>
+OutwardSums sum_outward_signed(const Terms<long double>& at_mode, long double x, long double b, long double lambda,
+                               long double mode) {
+  constexpr bool positive = !Complement && !Negative;
+  long double sum = Negative ? at_mode.p * at_mode.a_half - at_mode.w * at_mode.a_whole
+                             : at_mode.p * at_mode.a_half + at_mode.w * at_mode.a_whole;
+  long double abs_sum = at_mode.p * at_mode.a_half + at_mode.w * at_mode.a_whole;
+  int terms = 1;
+  const bool may_leave = x >= smallest_double_term;
+  const auto way = [&](auto up) {
+    constexpr bool forward = decltype(up)::value;
+    Terms<long double> s = at_mode;
+    long double j = mode;
+    if (walk<forward, Complement, Negative>(s, j, x, b, lambda, sum, abs_sum, may_leave, terms)) {
+      return;
+    }
+    Terms<double> rest{static_cast<double>(s.p),      static_cast<double>(s.w),      static_cast<double>(s.a_half),
+                       static_cast<double>(s.a_whole), static_cast<double>(s.d_half), static_cast<double>(s.d_whole)};
+    double rest_j = static_cast<double>(j);
+    walk<forward, Complement, Negative>(rest, rest_j, static_cast<double>(x), static_cast<double>(b),
+                                        static_cast<double>(lambda), sum, abs_sum, false, terms);
+  };
+  way(std::true_type{});
+  way(std::false_type{});
+  return {sum, positive ? sum : abs_sum, terms};
+}
+
+OutwardSums sum_outward(const Terms<long double>& at_mode, long double x, long double b, long double lambda,
+                        long double mode, bool complement, bool negative) {
   if (complement) {
     return negative ? sum_outward_signed<true, true>(at_mode, x, b, lambda, mode)
                     : sum_outward_signed<true, false>(at_mode, x, b, lambda, mode);

@@ -12,7 +12,9 @@
 // close to Φ(-δ), nothing cancels. The sums run outward from the
 // Poisson mode j = ⌊λ⌋ in both directions (Benton & Krishnamoorthy 2003, Comput. Statist. Data Anal.
 // 43), the incomplete beta functions at the mode from their continued fraction and the others by the
-// exact recurrence I_x(a+1, b) = I_x(a, b) - x^a (1-x)^b / (a B(a, b)).
+// exact recurrence I_x(a+1, b) = I_x(a, b) - x^a (1-x)^b / (a B(a, b)), those below 2^-20 of the sum in
+// double arithmetic (2^-53 of terms that small; both tails within 2 ulps of the all long double sum on
+// 202,648 random points, 381 of their 405,296 values not bit for bit).
 #pragma once
 
 #include <cmath>
