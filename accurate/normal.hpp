@@ -41,8 +41,8 @@ struct LogNormalCdf {
 // Laplace's continued fraction (Abramowitz & Stegun 26.2.14), a convergent of fixed depth
 // for 1e-21 relative. The tail enters through ln Φ(head + tail) = ln Φ(head) + tail·hazard(head).
 // The hazard is computed when want_hazard or tail != 0 (it costs an exponential near the centre).
-// Measured against mpmath: for -1e4 <= z <= -8 (400 points) ln Φ within 9e-19 absolute, that is Φ
-// within 9e-19 relative (tests/accurate/normal_test.cpp keeps five of them).
+// Checked against mpmath by FarNormalTailTest (tests/accurate/normal_test.cpp): ln Φ + z²/2 within
+// 2e-18 absolute (four ulps where it is larger) for z from -8.5 to -2^6000.
 LogNormalCdf log_normal_cdf(long double head, long double tail, bool want_hazard);
 
 // Φ(z) = exp(quadratic + rest) · factor at z = head + tail, for the quadrature's terms, which need
@@ -67,8 +67,9 @@ Sum2 log_normal_density(long double head, long double tail);
 // ln Γ(a) - (a - ½) ln a + a = ln √(2π) + (Stirling's remainder), for a > 0: the constant that keeps
 // the log chi density free of cancellation for large degrees of freedom. Stirling's series
 // (Abramowitz & Stegun 6.1.40, 16 terms) for a >= 8, without any logarithm; lgammal below, where the
-// difference of ln Γ and (a - ½) ln a keeps their rounding. Measured against mpmath (200 points,
-// 0.005 <= a <= 20): within 7.2e-19 absolute below a = 8, 4.7e-20 above.
+// difference of ln Γ and (a - ½) ln a keeps their rounding. Checked against mpmath by
+// StirlingRemainder.WithinItsBounds (tests/accurate/normal_test.cpp): within 7.2e-19 absolute below
+// a = 8, 4.7e-20 above, for a from 2^-7 to 2^20.
 long double log_gamma_stirling_remainder(long double a);
 
 // The same at a = twice_a/2, twice_a >= 1, from a table below a = 30 (its arguments' rounding and

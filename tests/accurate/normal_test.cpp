@@ -1,6 +1,7 @@
 // The far normal tail behind the accurate routines: ln Φ(z) = -z²/2 + rest for z below -8, through
 // Mills' ratio, in both forms the routines use (the logarithm, and the scaled value exp(rest) · factor).
-// References: mpmath (50 digits), ln Φ(z) + z²/2 at arguments whose square is exact.
+// References: mpmath (50 digits), ln Φ(z) + z²/2 at arguments whose square is exact. And the constant
+// of the log chi density, Stirling's remainder.
 #include "accurate/normal.hpp"
 
 #include <gtest/gtest.h>
@@ -39,5 +40,25 @@ INSTANTIATE_TEST_SUITE_P(
                     FarTail{"minus_10000", -10000, -10.1292789151808552278523078884755253L},
                     FarTail{"minus_2_to_the_6000", -std::ldexp(1.0L, 6000), -4159.80202189287652924517305848546503L}),
     [](const testing::TestParamInfo<FarTail>& info) { return info.param.name; });
+
+// ln Γ(a) - (a - ½) ln a + a, the log chi density's constant. References: mpmath's loggamma (50 digits)
+// and ln √(2π) plus Binet's second integral 2 ∫ arctan(t/a)/(e^(2πt) - 1) dt, agreeing to 1e-43.
+TEST(StirlingRemainder, WithinItsBounds) {
+  struct Case {
+    long double a;
+    long double remainder;
+  };
+  const Case cases[] = {
+      {0.0078125L, 2.46727463035872829298239722782350991L}, {0.5L, 1.07236494292470008707171367567652936L},
+      {1.5L, 0.973752654256590395676468438754003651L},      {7.75L, 0.929685281917880574763669782604603056L},
+      {8, 0.929349798466644838277808303538152269L},         {20.5L, 0.923003251643548220785462429181900002L},
+      {129, 0.919584526742753904243542776412948751L},       {1048576, 0.918938612677532442298753731577872701L},
+  };
+  for (const Case& c : cases) {
+    // lgammal's rounding below a = 8, Stirling's series above
+    const long double bound = c.a < 8 ? 7.2e-19L : 4.7e-20L;
+    EXPECT_NEAR(nct::accurate::detail::log_gamma_stirling_remainder(c.a), c.remainder, bound) << static_cast<double>(c.a);
+  }
+}
 
 }  // namespace
