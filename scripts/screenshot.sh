@@ -3,7 +3,7 @@
 #   scripts/screenshot.sh [calculator]   docs/screenshot.png: the calculator after t = -2, df = 50 and
 #                                        delta = 5 were typed and the compute button was clicked with
 #                                        the mouse, so that the result field shows a long result
-#                                        (3.42643670598122E-12) whole
+#                                        (3.42643665177111E-12) whole
 #   scripts/screenshot.sh power-analysis docs/power-analysis.png: the power analysis window as it
 #                                        opens (two groups, d = 0.5, α = 0.05, power 0.8, n solved)
 # Installs what it needs if missing. Waits for each step to be done, not for a fixed time.

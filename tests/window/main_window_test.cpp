@@ -437,7 +437,7 @@ void MainWindowTest::message_boxes_use_the_window_font() {
 // NOLINTNEXTLINE(readability-convert-member-functions-to-static)
 void MainWindowTest::longest_results_show_whole_data() {
   QTest::addColumn<QString>("text");
-  QTest::newRow("two-digit exponent") << "3.42643670598122E-12";
+  QTest::newRow("two-digit exponent") << "3.42643665177111E-12";
   QTest::newRow("smallest denormal, negative") << "-3.65589354091503E-4951";
   QTest::newRow("largest long double, negative") << "-1.18973149535723E4932";
   QTest::newRow("longest plain") << "-0.000123456789012345";
@@ -479,8 +479,8 @@ void MainWindowTest::double_click_selects_the_whole_number_data() {
   QTest::addColumn<QString>("selected");
   QTest::newRow("fraction digits") << "Edit4" << "0.472762909901227" << 6 << "0.472762909901227";
   QTest::newRow("integer digit") << "Edit4" << "0.472762909901227" << 0 << "0.472762909901227";
-  QTest::newRow("exponent marker") << "Edit4" << "3.42643670598122E-12" << 16 << "3.42643670598122E-12";
-  QTest::newRow("exponent digits") << "Edit4" << "3.42643670598122E-12" << 19 << "3.42643670598122E-12";
+  QTest::newRow("exponent marker") << "Edit4" << "3.42643665177111E-12" << 16 << "3.42643665177111E-12";
+  QTest::newRow("exponent digits") << "Edit4" << "3.42643665177111E-12" << 19 << "3.42643665177111E-12";
   QTest::newRow("sign") << "Edit4" << "-3.65589354091503E-4951" << 0 << "-3.65589354091503E-4951";
   QTest::newRow("input field, spaces around") << "Edit1" << "  -2.5e3  " << 5 << "-2.5e3";
 }
