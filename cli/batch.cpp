@@ -78,7 +78,7 @@ StreamStatus read_chunk(LineReader& reader, Chunk& chunk) {
 
 // Evaluates every line of `chunk` into its results; false when a deferred signal came first (the
 // calling thread looks for one before each of its blocks, and the results are then incomplete).
-bool evaluate_chunk(Chunk& chunk, const LineEvaluator& evaluate, unsigned workers, std::string_view fields_message) {
+bool evaluate_chunk(Chunk& chunk, const LineEvaluator& evaluate, const BatchSettings& settings) {
   const std::size_t count = chunk.lines.size();
   chunk.results.assign(count, {});
   // Workers take small blocks of lines in turn, since the cost of a line varies a hundredfold.
@@ -99,9 +99,11 @@ bool evaluate_chunk(Chunk& chunk, const LineEvaluator& evaluate, unsigned worker
       for (std::size_t begin = take_block(watch_signals); begin < count; begin = take_block(watch_signals)) {
         for (std::size_t i = begin; i < std::min(begin + block, count); ++i) {
           const Chunk::Line& line = chunk.lines[i];
-          chunk.results[i] = line.too_long
-                                 ? BatchLine{std::string("\t\t\t\t").append(line_too_long_message), true, false}
-                                 : evaluate_batch_line(chunk.line_text(line), evaluate, fields_message);
+          chunk.results[i] =
+              line.too_long
+                  ? BatchLine{std::string("\t\t\t").append(settings.result_columns, '\t').append(line_too_long_message), true,
+                              false}
+                  : evaluate_batch_line(chunk.line_text(line), evaluate, settings.fields_message, settings.result_columns);
         }
       }
     } catch (...) {
@@ -113,7 +115,7 @@ bool evaluate_chunk(Chunk& chunk, const LineEvaluator& evaluate, unsigned worker
   };
   {
     std::vector<std::jthread> helpers;
-    for (unsigned w = 1; w < workers && w * block < count; ++w) {
+    for (unsigned w = 1; w < settings.workers && w * block < count; ++w) {
       try {
         helpers.emplace_back(evaluate_blocks, false);
       } catch (const std::system_error&) {
@@ -130,7 +132,8 @@ bool evaluate_chunk(Chunk& chunk, const LineEvaluator& evaluate, unsigned worker
 
 }  // namespace
 
-BatchLine evaluate_batch_line(std::string_view line, const LineEvaluator& evaluate, std::string_view fields_message) {
+BatchLine evaluate_batch_line(std::string_view line, const LineEvaluator& evaluate, std::string_view fields_message,
+                              unsigned result_columns) {
   const std::vector<std::string_view> fields = split_fields(line);
   const auto field = [&](std::size_t i) { return i < fields.size() ? fields[i] : std::string_view{}; };
   LineEvaluation evaluation;
@@ -142,7 +145,7 @@ BatchLine evaluate_batch_line(std::string_view line, const LineEvaluator& evalua
   }
   BatchLine output{std::string(field(0)), evaluation.rejected, evaluation.faulted};
   output.text.append("\t").append(field(1)).append("\t").append(field(2)).append("\t");
-  output.text.append(evaluation.result.value_or("")).append("\t");
+  output.text.append(evaluation.result ? *evaluation.result : std::string(result_columns - 1, '\t')).append("\t");
   for (std::size_t i = 0; i < evaluation.messages.size(); ++i) {
     output.text.append(i == 0 ? "" : "; ").append(evaluation.messages[i]);
   }
@@ -224,7 +227,7 @@ bool process_input(std::string_view name, BatchState& state, const LineEvaluator
   }
   for (;;) {
     const StreamStatus read_status = read_chunk(reader, state.chunk);
-    if (read_status == StreamStatus::interrupted || !evaluate_chunk(state.chunk, evaluate, settings.workers, settings.fields_message)) {
+    if (read_status == StreamStatus::interrupted || !evaluate_chunk(state.chunk, evaluate, settings)) {
       return end_by_interruption(state.outcome);
     }
     const std::vector<BatchLine>& results = state.chunk.results;

@@ -18,17 +18,21 @@ struct BatchLine {
 // What a line of more than three fields is told, for the calculator's three fields.
 inline constexpr std::string_view calculator_fields_message = "1行には t値、df、delta の3つの値を入れてください";
 
-// The output line for one input line: the three field texts, the result text and, when there are
-// any, the line's messages joined by "; ", tab-separated. The fields of an input line are separated
-// by tabs, or by runs of spaces where the line has no tab; empty fields after the third (a trailing
-// tab) are ignored, any other fourth field rejects the line with `fields_message`.
+// The output line for one input line: the three field texts, the result text (`result_columns`
+// tab-separated values; as many empty fields where the line has no result, so that every line has
+// the same columns) and, when there are any, the line's messages joined by "; ", tab-separated. The
+// fields of an input line are separated by tabs, or by runs of spaces where the line has no tab;
+// empty fields after the third (a trailing tab) are ignored, any other fourth field rejects the line
+// with `fields_message`.
 BatchLine evaluate_batch_line(std::string_view line, const LineEvaluator& evaluate,
-                              std::string_view fields_message = calculator_fields_message);
+                              std::string_view fields_message = calculator_fields_message,
+                              unsigned result_columns = 1);
 
 struct BatchSettings {
   unsigned workers = 1;  // threads that evaluate lines
   bool header = false;   // each input's first line holds column names
   std::string_view fields_message = calculator_fields_message;  // for a line of more than three fields
+  unsigned result_columns = 1;  // the fields of a result (see evaluate_batch_line)
 };
 
 struct BatchOutcome {

@@ -340,6 +340,20 @@ std::string_view power_batch_fields(PowerSolve solve) {
   return "N D ALPHA";
 }
 
+unsigned power_batch_columns(PowerSolve solve) {
+  switch (solve) {
+    case PowerSolve::n:
+      return 3;
+    case PowerSolve::interval:
+      return 4;
+    case PowerSolve::power:
+    case PowerSolve::d:
+    case PowerSolve::alpha:
+      break;
+  }
+  return 1;
+}
+
 LineEvaluator power_batch_evaluator(const PowerSettings& settings, PowerSolve solve) {
   return [settings, solve](std::string_view first, std::string_view second, std::string_view third) {
     PowerTexts texts;

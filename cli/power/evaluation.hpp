@@ -28,11 +28,12 @@ enum class PowerLayout {
 LineEvaluation evaluate_power(const PowerSettings& settings, PowerSolve solve, const PowerTexts& texts,
                               PowerLayout layout);
 
-// --batch: the names of a line's three fields for `solve` ("N D ALPHA"), and the evaluation of a
-// line. The columns written after the three fields: power: the power; n: the smallest whole n (n1),
+// --batch: the names of a line's three fields for `solve` ("N D ALPHA"), how many columns its answer
+// has, and the evaluation of a line. The columns written after the three fields: power: the power; n: the smallest whole n (n1),
 // the power it reaches, the real n where the power equals the target; d: d; alpha: alpha;
 // interval: the lower and upper limit for d, then for delta.
 std::string_view power_batch_fields(PowerSolve solve);
+unsigned power_batch_columns(PowerSolve solve);
 LineEvaluator power_batch_evaluator(const PowerSettings& settings, PowerSolve solve);
 
 }  // namespace nct::cli

@@ -55,7 +55,8 @@ constexpr std::string_view help =
     "  --digits N      significant digits of the results, 1 to 21 (default 17)\n"
     "  --batch         read lines of three values (tab-separated, or space-separated on a\n"
     "                  line without a tab) and write, for each non-blank line, the three\n"
-    "                  texts, the answer's columns and, if any, the messages, tab-separated\n"
+    "                  texts, the answer's columns (empty where there is no answer) and,\n"
+    "                  if any, the messages, tab-separated\n"
     "  --solve WHAT    with --batch: what each line solves, and its three values:\n"
     "                  power (N D ALPHA; default), n (D ALPHA POWER: n, its power, real n),\n"
     "                  d (N ALPHA POWER), alpha (N D POWER), interval (N T LEVEL: the d\n"
@@ -87,7 +88,8 @@ int run(std::span<const char* const> arguments) {
       return nct::cli::exit_usage;
     case PowerInvocation::Action::evaluate_batch:
       return nct::cli::run_batch_command(program, nct::cli::power_batch_evaluator(invocation.settings, invocation.solve),
-                                         standard_input, {.fields_message = fields_message(invocation.solve)});
+                                         standard_input, {.fields_message = fields_message(invocation.solve),
+                                          .result_columns = nct::cli::power_batch_columns(invocation.solve)});
     case PowerInvocation::Action::evaluate_one:
       break;
   }

@@ -153,17 +153,21 @@ TEST(NctPowerCommand, BatchWritesTheTextsTheAnswersColumnsAndTheMessages) {
   EXPECT_EQ(run.standard_output,
             "0.5\t0.05\t0.8\t64\t0.80146\t63.7656\t\n"
             "0.2\t0.01\t0.9\t746\t0.900168\t745.63\t\n"
-            "x\t0.05\t0.8\t\tdには数値を入れてください\n"
-            "0.5\t0.05\t0.8\t\t1行には D ALPHA POWER の3つの値を入れてください\n");
+            "x\t0.05\t0.8\t\t\t\tdには数値を入れてください\n"
+            "0.5\t0.05\t0.8\t\t\t\t1行には D ALPHA POWER の3つの値を入れてください\n");
   EXPECT_EQ(run.standard_error, "");
   EXPECT_EQ(run.exit_status, 1);
 }
 
 TEST(NctPowerCommand, BatchIntervalsGiveTheDLimitsThenTheDeltaLimits) {
   const auto run = run_process(NCT_POWER_EXECUTABLE, {"--batch", "--solve", "interval", "--digits", "6"}, {"LC_ALL=C"},
-                               "21\t2.5\t0.95\n");
-  EXPECT_EQ(run.standard_output, "21\t2.5\t0.95\t0.0801545\t0.999157\t0.367314\t4.57871\t\n");
-  EXPECT_EQ(run.exit_status, 0);
+                               "21\t2.5\t0.95\n1\t2.5\t0.95\n");
+  // a line without an answer has the same columns, empty
+  const std::string rejected = "1\t2.5\t0.95\t\t\t\t\t";
+  EXPECT_EQ(run.standard_output.substr(0, run.standard_output.find('\n') + 1),
+            "21\t2.5\t0.95\t0.0801545\t0.999157\t0.367314\t4.57871\t\n");
+  EXPECT_EQ(run.standard_output.substr(run.standard_output.find('\n') + 1, rejected.size()), rejected);
+  EXPECT_EQ(run.exit_status, 1);
 }
 
 }  // namespace
