@@ -27,6 +27,7 @@ constexpr long double not_a_number = std::numeric_limits<long double>::quiet_NaN
 // (11356.52340629414394...), rounded inwards.
 constexpr long double smallest_log = -11355;
 constexpr long double largest_log = 11356.5234062941439L;
+constexpr long double largest = std::numeric_limits<long double>::max();
 constexpr long double step_tolerance = 1.3877787807814456755e-17L;  // 2^-56
 constexpr int max_iterations = 60;
 // The relative accuracy an answer's tail must reach (in ln P) at the answer or at a neighbour within its
@@ -298,7 +299,9 @@ bool valid_shape(long double df, long double delta) {
   // rounds to the tail at every t out to the range's end). Where it is still short of p at the far
   // end, the answer lies beyond the range.
   const bool far_end = root.x > 0;
-  const long double end = side * std::exp(far_end ? largest_log : smallest_log);
+  // (the far end is the largest long double itself, not e^largest_log, which falls 4.9e-14 short of
+  // it: over that gap a tail of df = 0.3 moves by 1.5e-14, beyond the tolerance)
+  const long double end = side * (far_end ? largest : std::exp(smallest_log));
   const long double at_end = difference_at_t(end);
   if (std::fabs(at_end) <= tail_tolerance) {
     return {end, Status::ok};

@@ -142,6 +142,23 @@ TEST(AccurateInverse, AnswersWhereTheTailsAreFlat) {
             4 * std::numeric_limits<long double>::epsilon());
 }
 
+// A p from a t within 1e-16 of the range's end, where the tail is not yet flat (df = 0.3): the answer is
+// the largest long double, whose tail matches p within 5e-18 (the search's end once stopped 4.9e-14
+// short of it, where the tail differs from p by 1.5e-14, and -infinity came with Status::ok). The
+// fuzzer's finding.
+TEST(AccurateInverse, AnswerAtTheRangesEnd) {
+  const long double largest = std::numeric_limits<long double>::max();
+  const long double df = 0.300000000000000599493L;
+  const long double delta = 2.07268045274010773155e-77L;
+  const long double p = nct::accurate::lower_tail(-1.18973149535723174857e4932L, df, delta).value;
+  const Result t = nct::accurate::lower_tail_quantile(p, df, delta);
+  ASSERT_EQ(t.status, Status::ok);
+  EXPECT_EQ(t.value, -largest);
+  const Result upper = nct::accurate::upper_tail_quantile(p, df, -delta);
+  ASSERT_EQ(upper.status, Status::ok);
+  EXPECT_EQ(upper.value, largest);
+}
+
 TEST(AccurateInverse, CentralClosedForms) {
   // df = 1: t = tan(π (p - 1/2)); df = 2: t = (2p - 1) √(2 / (4 p (1 - p)))
   for (const long double p : {1e-6L, 0.1L, 0.5L, 0.8L}) {
