@@ -303,7 +303,9 @@ bool valid_shape(long double df, long double delta) {
   // it: over that gap a tail of df = 0.3 moves by 1.5e-14, beyond the tolerance)
   const long double end = side * (far_end ? largest : std::exp(smallest_log));
   const long double at_end = difference_at_t(end);
-  if (std::fabs(at_end) <= tail_tolerance) {
+  // (a q below the normal range is known only to its spacing there)
+  const long double end_tolerance = tail_tolerance + 2 * std::numeric_limits<long double>::denorm_min() / q;
+  if (std::fabs(at_end) <= end_tolerance) {
     return {end, Status::ok};
   }
   if (far_end && side * at_end < 0) {

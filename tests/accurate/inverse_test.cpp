@@ -144,8 +144,9 @@ TEST(AccurateInverse, AnswersWhereTheTailsAreFlat) {
 
 // A p from a t within 1e-16 of the range's end, where the tail is not yet flat (df = 0.3): the answer is
 // the largest long double, whose tail matches p within 5e-18 (the search's end once stopped 4.9e-14
-// short of it, where the tail differs from p by 1.5e-14, and -infinity came with Status::ok). The
-// fuzzer's finding.
+// short of it, where the tail differs from p by 1.5e-14, and -infinity came with Status::ok). Likewise
+// a p below the normal range (6.4e-4938, known to 5.6e-14 there), which the tail at the end matches
+// only to that spacing. The fuzzer's findings.
 TEST(AccurateInverse, AnswerAtTheRangesEnd) {
   const long double largest = std::numeric_limits<long double>::max();
   const long double df = 0.300000000000000599493L;
@@ -157,6 +158,13 @@ TEST(AccurateInverse, AnswerAtTheRangesEnd) {
   const Result upper = nct::accurate::upper_tail_quantile(p, df, -delta);
   ASSERT_EQ(upper.status, Status::ok);
   EXPECT_EQ(upper.value, largest);
+
+  const long double tiny_df = 3.76730869676078209955e-4942L;
+  const long double subnormal_p = nct::accurate::upper_tail(-1.18973149535723174857e4932L, tiny_df, -83488).value;
+  ASSERT_LT(subnormal_p, std::numeric_limits<long double>::min());
+  const Result at_end = nct::accurate::upper_tail_quantile(subnormal_p, tiny_df, -83488);
+  ASSERT_EQ(at_end.status, Status::ok);
+  EXPECT_EQ(at_end.value, -largest);
 }
 
 TEST(AccurateInverse, CentralClosedForms) {
