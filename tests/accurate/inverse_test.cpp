@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -149,9 +150,10 @@ TEST(AccurateInverse, AnswersWhereTheTailsAreFlat) {
 // only to that spacing. The fuzzer's findings.
 TEST(AccurateInverse, AnswerAtTheRangesEnd) {
   const long double largest = std::numeric_limits<long double>::max();
+  const long double near_end = -std::strtold("1.18973149535723174857e4932", nullptr);  // 1.4e-17 inside
   const long double df = 0.300000000000000599493L;
   const long double delta = 2.07268045274010773155e-77L;
-  const long double p = nct::accurate::lower_tail(-1.18973149535723174857e4932L, df, delta).value;
+  const long double p = nct::accurate::lower_tail(near_end, df, delta).value;
   const Result t = nct::accurate::lower_tail_quantile(p, df, delta);
   ASSERT_EQ(t.status, Status::ok);
   EXPECT_EQ(t.value, -largest);
@@ -160,7 +162,7 @@ TEST(AccurateInverse, AnswerAtTheRangesEnd) {
   EXPECT_EQ(upper.value, largest);
 
   const long double tiny_df = 3.76730869676078209955e-4942L;
-  const long double subnormal_p = nct::accurate::upper_tail(-1.18973149535723174857e4932L, tiny_df, -83488).value;
+  const long double subnormal_p = nct::accurate::upper_tail(near_end, tiny_df, -83488).value;
   ASSERT_LT(subnormal_p, std::numeric_limits<long double>::min());
   const Result at_end = nct::accurate::upper_tail_quantile(subnormal_p, tiny_df, -83488);
   ASSERT_EQ(at_end.status, Status::ok);
