@@ -260,7 +260,7 @@ SeriesForm series_form(long double u, long double df, long double v, const Norma
 // A(j+½), A(j+1) with their recurrence steps.
 template <typename Real>
 struct Terms {
-  // cppcheck-suppress unusedStructMember ; read in sum_outward_signed, a template cppcheck does not follow
+  // cppcheck-suppress unusedStructMember ; read in walk, a template cppcheck does not follow
   Real p, w, a_half, a_whole, d_half, d_whole;
 };
 

@@ -227,15 +227,23 @@ void evaluate_power(const std::string& name, int design, int alternative, bool n
                     statuses);
 }
 
-// Each value by its name, as {name: (code, sentence)} when `describe` is given and {name: code}
-// otherwise.
+// Each value by its name, as {name: (code, sentence)}.
 template <class Enum>
 py::dict named_codes(std::initializer_list<std::pair<const char*, Enum>> entries,
-                     std::string_view (*describe)(Enum) noexcept = nullptr) {
+                     std::string_view (*describe)(Enum) noexcept) {
   py::dict codes;
   for (const auto& [name, value] : entries) {
-    const int code = static_cast<int>(value);
-    codes[name] = describe ? py::object(py::make_tuple(code, std::string(describe(value)))) : py::int_(code);
+    codes[name] = py::make_tuple(static_cast<int>(value), std::string(describe(value)));
+  }
+  return codes;
+}
+
+// {name: code} for values that the library names.
+template <class Enum>
+py::dict codes_by_name(std::initializer_list<Enum> values, std::string_view (*name)(Enum) noexcept) {
+  py::dict codes;
+  for (const Enum value : values) {
+    codes[py::str(std::string(name(value)))] = static_cast<int>(value);
   }
   return codes;
 }
@@ -272,16 +280,16 @@ PYBIND11_MODULE(_nct, module) {
          {"no_accurate_answer", Status::no_accurate_answer}},
         nct::power::describe);
   }
-  // The designs and alternatives by the names nct-power gives them.
+  // The designs and alternatives by the library's names for them (nct-power's too).
   {
     using nct::power::Design;
-    module.attr("designs") = named_codes<Design>(
-        {{"one-sample", Design::one_sample}, {"paired", Design::paired}, {"two-sample", Design::two_sample}});
+    module.attr("designs") =
+        codes_by_name({Design::one_sample, Design::paired, Design::two_sample}, nct::power::design_name);
   }
   {
     using nct::power::Alternative;
-    module.attr("alternatives") = named_codes<Alternative>(
-        {{"two-sided", Alternative::two_sided}, {"greater", Alternative::greater}, {"less", Alternative::less}});
+    module.attr("alternatives") = codes_by_name({Alternative::two_sided, Alternative::greater, Alternative::less},
+                                                nct::power::alternative_name);
   }
   module.attr("max_noncentrality") = static_cast<double>(nct::accurate::max_noncentrality);
   module.attr("default_max_sample_size") = static_cast<double>(nct::power::default_max_sample_size);

@@ -16,12 +16,17 @@ struct Choice {
   Value value;
 };
 
-constexpr std::array designs{Choice<power::Design>{"one-sample", power::Design::one_sample},
-                             Choice<power::Design>{"paired", power::Design::paired},
-                             Choice<power::Design>{"two-sample", power::Design::two_sample}};
-constexpr std::array alternatives{Choice<power::Alternative>{"two-sided", power::Alternative::two_sided},
-                                  Choice<power::Alternative>{"greater", power::Alternative::greater},
-                                  Choice<power::Alternative>{"less", power::Alternative::less}};
+template <class Value>
+constexpr Choice<Value> named(Value value, std::string_view (*name)(Value) noexcept) {
+  return {name(value), value};
+}
+
+constexpr std::array designs{named(power::Design::one_sample, power::design_name),
+                             named(power::Design::paired, power::design_name),
+                             named(power::Design::two_sample, power::design_name)};
+constexpr std::array alternatives{named(power::Alternative::two_sided, power::alternative_name),
+                                  named(power::Alternative::greater, power::alternative_name),
+                                  named(power::Alternative::less, power::alternative_name)};
 constexpr std::array solves{Choice<PowerSolve>{"power", PowerSolve::power}, Choice<PowerSolve>{"n", PowerSolve::n},
                             Choice<PowerSolve>{"d", PowerSolve::d}, Choice<PowerSolve>{"alpha", PowerSolve::alpha},
                             Choice<PowerSolve>{"interval", PowerSolve::interval}};

@@ -67,30 +67,6 @@ class Reader {
   std::string_view message_;
 };
 
-std::string_view design_name(Design design) {
-  switch (design) {
-    case Design::paired:
-      return "paired";
-    case Design::two_sample:
-      return "two-sample";
-    case Design::one_sample:
-      break;
-  }
-  return "one-sample";
-}
-
-std::string_view alternative_name(Alternative alternative) {
-  switch (alternative) {
-    case Alternative::greater:
-      return "greater";
-    case Alternative::less:
-      return "less";
-    case Alternative::two_sided:
-      break;
-  }
-  return "two-sided";
-}
-
 // The message for a status of the library, with what was being solved.
 std::string_view status_message(Status status, PowerSolve solve) {
   switch (status) {
@@ -245,7 +221,9 @@ LineEvaluation evaluate_power(const PowerSettings& settings, PowerSolve solve, c
   // they report through their status, not the fault flags.
   const platform::FloatingPointGuard guard;
   Answer answer(layout, settings.digits != 0 ? settings.digits : default_power_digits);
-  answer.line("design", std::string(design_name(study.design)).append(" t test, ").append(alternative_name(study.alternative)));
+  answer.line("design", std::string(power::design_name(study.design))
+                           .append(" t test, ")
+                           .append(power::alternative_name(study.alternative)));
   switch (solve) {
     case PowerSolve::power: {
       const power::TestOutline test = power::outline(study, n_value, d_value, alpha);

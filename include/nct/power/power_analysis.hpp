@@ -73,6 +73,31 @@ struct [[nodiscard]] Result {
 enum class Design { one_sample, paired, two_sample };
 enum class Alternative { two_sided, greater, less };
 
+// Their names, as nct-power and the Python module take them ("one-sample", "two-sided", ...).
+constexpr std::string_view design_name(Design design) noexcept {
+  switch (design) {
+    case Design::paired:
+      return "paired";
+    case Design::two_sample:
+      return "two-sample";
+    case Design::one_sample:
+      break;
+  }
+  return "one-sample";
+}
+
+constexpr std::string_view alternative_name(Alternative alternative) noexcept {
+  switch (alternative) {
+    case Alternative::greater:
+      return "greater";
+    case Alternative::less:
+      return "less";
+    case Alternative::two_sided:
+      break;
+  }
+  return "two-sided";
+}
+
 // How the second group's size follows n (= n1); two_sample only.
 struct SecondGroup {
   enum class Rule { ratio, fixed };
