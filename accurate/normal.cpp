@@ -1,5 +1,7 @@
 #include "accurate/normal.hpp"
 
+#include "accurate/exponential.hpp"
+
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -100,7 +102,7 @@ long double mills_ratio(long double w) {
   if (w >= -continued_fraction_from) {
     return mills_ratio_fraction(w);
   }
-  return 0.5L * std::erfc(w * sqrt_half) * sqrt_two_pi * std::exp(0.5L * w * w);
+  return 0.5L * std::erfc(w * sqrt_half) * sqrt_two_pi * exponential(0.5L * w * w);
 }
 
 TwoProduct two_product(long double a, long double b) {
@@ -156,7 +158,7 @@ LogNormalCdf log_normal_cdf(long double head, long double tail, bool want_hazard
     log_cdf = std::log(cdf);
   }
   if (want_hazard) {
-    const long double hazard = head > 40 ? 0 : inverse_sqrt_two_pi * std::exp(-0.5L * head * head) / cdf;
+    const long double hazard = head > 40 ? 0 : inverse_sqrt_two_pi * exponential(-0.5L * head * head) / cdf;
     return {0, log_cdf + tail * hazard, hazard};
   }
   // The tail is below ulp(head): the hazard it multiplies needs only a few digits, and the

@@ -5,6 +5,7 @@
 // evaluated by the modified Lentz method (Press et al., Numerical Recipes, 3rd ed., §6.4).
 #include "accurate/poisson_series.hpp"
 
+#include "accurate/exponential.hpp"
 #include "accurate/negligible_term.hpp"
 #include "accurate/normal.hpp"
 
@@ -174,7 +175,7 @@ FractionStart fraction_start(const BetaPoint& p, long double a, long double b) {
 BetaAtMode beta_at(const BetaPoint& p, long double a, long double b, bool complement, long double remainder_a,
                    long double remainder_b) {
   const long double log_front = log_beta_front(p, a, b, remainder_a, remainder_b);
-  const long double front = std::exp(log_front);
+  const long double front = exponential(log_front);
   const FractionStart start = fraction_start(p, a, b);
   if (start.direct) {
     const long double direct = front / a * beta_fraction(a, b, p.x, start.first);
@@ -441,9 +442,9 @@ std::optional<long double> poisson_mixture_lower_tail(long double u, long double
   }
   const long double log_lambda = lambda == 0 ? 0 : std::log(lambda);
   const long double log_poisson_mode = log_weight(lambda, log_lambda, mode, 0, remainder_whole);
-  const long double poisson_mode = std::exp(log_poisson_mode);
+  const long double poisson_mode = exponential(log_poisson_mode);
   const long double remainder_odd = log_gamma_stirling_remainder_at_half(twice_mode + 3);
-  const long double odd_mode = lambda == 0 ? 0 : std::exp(log_weight(lambda, log_lambda, mode, 0.5L, remainder_odd));
+  const long double odd_mode = lambda == 0 ? 0 : exponential(log_weight(lambda, log_lambda, mode, 0.5L, remainder_odd));
   const OutwardSums sums =
       sum_outward({poisson_mode, odd_mode, half.value, whole.value, half.step, whole.step}, point.x, b, lambda, mode,
                   complement, sign < 0);
@@ -458,7 +459,7 @@ std::optional<long double> poisson_mixture_lower_tail(long double u, long double
   if (!complement) {
     const ScaledNormalCdf cdf = scaled_normal_cdf(-v, 0);
     const long double normal =
-        cdf.quadratic == 0 ? cdf.factor : std::exp(cdf.quadratic) * (std::exp(cdf.rest) * cdf.factor);
+        cdf.quadratic == 0 ? cdf.factor : exponential(cdf.quadratic) * (exponential(cdf.rest) * cdf.factor);
     if (form == SeriesForm::direct) {
       value += normal;
       abs_value += normal;

@@ -1,8 +1,9 @@
 // Cost per call of the platform's correctly rounded e^x, ln x and x^y beside the C library's expl,
-// logl and powl, on 4,096 arguments of the kinds the calculator's method passes: e^x of -d^2/2 and
+// logl and powl (and the accurate routines' own e^x, accurate/exponential.hpp), on 4,096 arguments of the kinds the calculator's method passes: e^x of -d^2/2 and
 // of log-beta sums (x in [-40, 0]), ln of (0, 60], and (1 - x)^(df/2) with a base in (0, 1) and an
 // exponent in [0.25, 500].
 //   build/bench/nct_elementary_benchmark [--benchmark_repetitions=N ...]
+#include "accurate/exponential.hpp"
 #include "platform/elementary_functions.hpp"
 
 #include <benchmark/benchmark.h>
@@ -64,6 +65,9 @@ void time_power(benchmark::State& state, Function f) {
 
 void platform_exp(benchmark::State& s) { time_calls(s, arguments().exp, nct::platform::exp); }
 void c_library_expl(benchmark::State& s) { time_calls(s, arguments().exp, [](long double x) { return expl(x); }); }
+void accurate_exponential(benchmark::State& s) {
+  time_calls(s, arguments().exp, nct::accurate::detail::exponential);
+}
 void platform_ln(benchmark::State& s) { time_calls(s, arguments().ln, nct::platform::ln); }
 void c_library_logl(benchmark::State& s) { time_calls(s, arguments().ln, [](long double x) { return logl(x); }); }
 void platform_power(benchmark::State& s) { time_power(s, nct::platform::power); }
@@ -73,6 +77,7 @@ void c_library_powl(benchmark::State& s) {
 
 BENCHMARK(platform_exp);
 BENCHMARK(c_library_expl);
+BENCHMARK(accurate_exponential);
 BENCHMARK(platform_ln);
 BENCHMARK(c_library_logl);
 BENCHMARK(platform_power);

@@ -1,0 +1,55 @@
+// e^x in long double for the accurate routines' inner steps: 17 ns a call against 52 ns for the C
+// library's expl, which carries extra precision for every argument (`build/bench/nct_elementary_benchmark
+// --benchmark_filter=exp`).
+//
+// Domain: any x; NaN, ±infinity and |x| > fast_exponential_limit, where the result overflows or lies
+// near or below the smallest normal long double, go to std::exp.
+// Method: table-driven (Tang, "Table-driven implementation of the exponential function in IEEE
+// floating-point arithmetic", ACM TOMS 15, 1989): x = (64 m + j) ln 2 / 64 + r with |r| <= ln 2 / 128
+// (ln 2 / 64 in two parts, the first with 44 bits so that n ln 2 / 64 is exact for |n| < 2^20), and
+// e^x = 2^m 2^(j/64) (1 + expm1 r) with 2^(j/64) to 128 bits from the table
+// (scripts/make-exponential-table.py) and expm1 r from its Taylor polynomial to r^7 (the first term
+// left out, r^8/8!, is below 1.9e-23).
+// Accuracy: within 0.52 ulp of e^x (tests/accurate/exponential_test.cpp, against MPFR; 0.511 at most
+// over 10^6 arguments), where expl is within 1.13 ulp on the same arguments.
+#pragma once
+
+#include "accurate/exponential_table.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace nct::accurate::detail {
+
+// Beyond this |x| the scaling 2^m could leave the normal range.
+inline constexpr long double fast_exponential_limit = 11350;
+
+inline long double exponential(long double x) {
+  if (!(std::fabs(x) <= fast_exponential_limit)) {
+    return std::exp(x);
+  }
+  const long n = std::lrint(x * exponential_inverse_step);  // |n| < 2^20
+  const auto n_value = static_cast<long double>(n);
+  const long double r = (x - n_value * exponential_step_high) - n_value * exponential_step_low;
+  constexpr long double c3 = 1.66666666666666666666666666666666667e-1L;
+  constexpr long double c4 = 4.16666666666666666666666666666666667e-2L;
+  constexpr long double c5 = 8.33333333333333333333333333333333333e-3L;
+  constexpr long double c6 = 1.38888888888888888888888888888888889e-3L;
+  constexpr long double c7 = 1.98412698412698412698412698412698413e-4L;
+  const long double r2 = r * r;
+  // expm1 r = r + r² ((1/2 + r/6) + r² ((1/24 + r/120) + r² (1/720 + r/5040))): short dependent chains
+  const long double expm1 = r + r2 * ((0.5L + r * c3) + r2 * ((c4 + r * c5) + r2 * (c6 + r * c7)));
+  const PowerOfTwoRoot& root = powers_of_two_sixty_fourths[static_cast<std::size_t>(n & 63)];
+  const long double scaled = root.high + (root.high * expm1 + root.low);
+  // 2^m as a long double: significand 1, biased exponent m + 16383 (m within ±16375 here)
+  const struct {
+    std::uint64_t significand;
+    std::uint16_t sign_and_exponent;
+  } bits{0x8000000000000000U, static_cast<std::uint16_t>((n >> 6) + 16383)};
+  long double power_of_two = 0;
+  std::memcpy(&power_of_two, &bits, 10);
+  return scaled * power_of_two;
+}
+
+}  // namespace nct::accurate::detail
