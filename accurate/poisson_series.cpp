@@ -425,7 +425,9 @@ std::optional<long double> poisson_mixture_lower_tail(long double u, long double
 
   // the terms at the mode: P_k A(k+½) and W_k A(k+1), A = I_x or its complement; Stirling's
   // remainders shared between the beta functions and the weights
-  const long double remainder_b = log_gamma_stirling_remainder(b);
+  // (a whole df, as a t test's, takes R(df/2) from the table of half-whole arguments)
+  const long double remainder_b = std::floor(df) == df && df < 64 ? log_gamma_stirling_remainder_at_half(std::lrint(df))
+                                                                  : log_gamma_stirling_remainder(b);
   // (mode is whole: lrint converts it without switching the x87 rounding control, as truncation does)
   const long twice_mode = 2 * std::lrint(mode);
   const long double remainder_whole = log_gamma_stirling_remainder_at_half(twice_mode + 2);
