@@ -8,9 +8,9 @@
 // floating-point arithmetic", ACM TOMS 15, 1989): x = (64 m + j) ln 2 / 64 + r with |r| <= ln 2 / 128
 // (ln 2 / 64 in two parts, the first with 44 bits so that n ln 2 / 64 is exact for |n| < 2^20), and
 // e^x = 2^m 2^(j/64) (1 + expm1 r) with 2^(j/64) to 128 bits from the table
-// (scripts/make-exponential-table.py) and expm1 r from its Taylor polynomial to r^7 (the first term
+// (scripts/make-accurate-tables.py) and expm1 r from its Taylor polynomial to r^7 (the first term
 // left out, r^8/8!, is below 1.9e-23).
-// Accuracy: within 0.52 ulp of e^x (tests/accurate/exponential_test.cpp, against MPFR; 0.511 at most
+// Accuracy: within 0.52 ulp of e^x (tests/accurate/exponential_logarithm_test.cpp, against MPFR; 0.511 at most
 // over 10^6 arguments), where expl is within 1.13 ulp on the same arguments.
 #pragma once
 

@@ -1,6 +1,7 @@
 #include "accurate/normal.hpp"
 
 #include "accurate/exponential.hpp"
+#include "accurate/logarithm.hpp"
 
 #include <array>
 #include <cmath>
@@ -144,7 +145,7 @@ LogNormalCdf log_normal_cdf(long double head, long double tail, bool want_hazard
       return {-std::numeric_limits<long double>::infinity(), 0, std::numeric_limits<long double>::infinity()};
     }
     const TwoProduct square = two_product(head, head);
-    const long double rest = (std::log(ratio) - log_sqrt_two_pi) + (tail * hazard - 0.5L * square.low);
+    const long double rest = (logarithm(ratio) - log_sqrt_two_pi) + (tail * hazard - 0.5L * square.low);
     return {-0.5L * square.high, rest, hazard};
   }
   long double log_cdf = 0;
@@ -191,7 +192,7 @@ Sum2 log_normal_density(long double head, long double tail) {
 long double log_gamma_stirling_remainder(long double a) {
   if (a < 8) {
     int sign = 0;
-    return ::lgammal_r(a, &sign) - (a - 0.5L) * std::log(a) + a;
+    return ::lgammal_r(a, &sign) - (a - 0.5L) * logarithm(a) + a;
   }
   // Σ B_2k / (2k (2k-1) a^(2k-1)), k = 1..16, 1..6 from a = 30, 1..4 from a = 120: the first term left
   // out is below 6.1e-22.

@@ -6,6 +6,7 @@
 #include "accurate/poisson_series.hpp"
 
 #include "accurate/exponential.hpp"
+#include "accurate/logarithm.hpp"
 #include "accurate/negligible_term.hpp"
 #include "accurate/normal.hpp"
 
@@ -62,7 +63,7 @@ constexpr std::array<long double, 25> odd_reciprocals{
 // below 2^-70: at most 21 terms, few for small w.
 long double excess_log(long double z, long double one_plus_z) {
   if (z < -0.5L || z > 1) {
-    return z - std::log(one_plus_z);
+    return z - logarithm(one_plus_z);
   }
   const long double w = z / (2 + z);
   const long double w2 = w * w;
@@ -97,7 +98,7 @@ long double log_beta_front(const BetaPoint& p, long double a, long double b, lon
   const long double z_x = -(b / a) * z_y;
   const long double x_ratio = p.x * ((a + b) / a);  // 1 + z_x
   const long double y_ratio = p.y * ((a + b) / b);  // 1 + z_y
-  return -(a * excess_log(z_x, x_ratio) + b * excess_log(z_y, y_ratio)) + 0.5L * std::log(a * b / (a + b)) +
+  return -(a * excess_log(z_x, x_ratio) + b * excess_log(z_y, y_ratio)) + 0.5L * logarithm(a * b / (a + b)) +
          (log_gamma_stirling_remainder(a + b) - remainder_a - remainder_b);
 }
 
@@ -196,7 +197,7 @@ long double log_weight(long double lambda, long double log_lambda, long double k
   // (k+shift) ln λ - (m-½) ln m + m - λ - R(m) with m - ½ = k + shift + ½; λ - m is exact where
   // λ/m lies in [½, 2] (Sterbenz)
   const long double ratio = lambda / m;
-  const long double log_ratio = ratio >= 0.5L && ratio <= 2 ? std::log1p((lambda - m) / m) : std::log(ratio);
+  const long double log_ratio = ratio >= 0.5L && ratio <= 2 ? std::log1p((lambda - m) / m) : logarithm(ratio);
   return (k + shift + 0.5L) * log_ratio - 0.5L * log_lambda - (lambda - m) - remainder_m;
 }
 
@@ -442,7 +443,7 @@ std::optional<long double> poisson_mixture_lower_tail(long double u, long double
   if (near_switch || !std::isfinite(half.value) || !std::isfinite(whole.value)) {
     return std::nullopt;
   }
-  const long double log_lambda = lambda == 0 ? 0 : std::log(lambda);
+  const long double log_lambda = lambda == 0 ? 0 : logarithm(lambda);
   const long double log_poisson_mode = log_weight(lambda, log_lambda, mode, 0, remainder_whole);
   const long double poisson_mode = exponential(log_poisson_mode);
   const long double remainder_odd = log_gamma_stirling_remainder_at_half(twice_mode + 3);
