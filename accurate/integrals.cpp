@@ -106,6 +106,9 @@ long double ScaledValue::log() const { return log_scale + (log_scale_rest + std:
 
 long double ScaledValue::value() const {
   constexpr long double lowest_safe_scale = -11340;  // e^-11340 is still a normal long double
+  if (log_scale == 0 && log_scale_rest == 0) {
+    return factor;  // a series' plain value
+  }
   if (log_scale > lowest_safe_scale) {
     // The factor's power of two is applied to the partial product it keeps normal: last where it is
     // below 1 (a factor near 1e-4863, as the gamma mixture gives for df near 1e-4940, would otherwise
