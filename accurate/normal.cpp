@@ -178,7 +178,7 @@ ScaledNormalCdf scaled_normal_cdf(long double head, long double tail) {
     return {-std::numeric_limits<long double>::infinity(), 0, 1};
   }
   const long double cdf = head > 0 ? 1 - 0.5L * std::erfc(head * sqrt_half) : 0.5L * std::erfc(-head * sqrt_half);
-  return {0, 0, cdf * (1 + tail * rough_hazard(head))};
+  return {0, 0, tail == 0 ? cdf : cdf * (1 + tail * rough_hazard(head))};
 }
 
 Sum2 log_normal_density(long double head, long double tail) {
