@@ -83,9 +83,10 @@ KnownPair half_chain_start(long double y) {
 // the integrand's logarithm falls from its peak by p (e^d - 1 - d) + q/2 (e^(2d) - 1 - 2d), both
 // terms positive, with e^d - 1 carried from node to node by e^(d+h) - 1 = (e^d - 1) + expm1(h) e^d.
 // The integrand is analytic and close to a Gaussian of width σ = (p + 2q)^(-1/2): a step of 0.4 σ is
-// within 1e-22 (the error falls as exp(-c/h²); 2e-15 at 0.5 σ), nodes out to e^-52 of the peak, 50 to
-// 75 of them (Trefethen & Weideman 2014, SIAM Review 56(3)). Against mpmath (n 12 to 13.9, y 1e-3 to
-// 40): ln G within 1.8e-18, h_(n+1)/h_n within 4e-19. The same nodes give h_(n+1)/h_n, the check.
+// within 1e-22 (the error falls as exp(-c/h²); 2e-15 at 0.5 σ), nodes out to e^-52 of the peak or to
+// where they no longer change the sums, up to 75 of them (Trefethen & Weideman 2014, SIAM Review
+// 56(3)). Against mpmath (n 12 to 13.9, y 1e-3 to 40): ln G within 1.8e-18, h_(n+1)/h_n within 4e-19.
+// The same nodes give h_(n+1)/h_n, the check.
 constexpr long double lowest_normalising_order = 12;
 
 struct WeightedIntegral {
@@ -94,9 +95,21 @@ struct WeightedIntegral {
   long double ratio;  // h_(n+1)/h_n
 };
 
+// Whether the node e^log_node and its product with e^d are below half an ulp of the sums they go into,
+// so that adding them leaves the sums as they are. Past the peak both fall from node to node: from
+// such a node on, the rest changes nothing either. The margin covers the rounding of exp and of the
+// product (1 + minus_one is within far less of e^d).
+bool below_half_ulps(long double log_node, long double d, long double total, long double moment) {
+  constexpr long double log_margin = 1.0e-3L;
+  return log_node < (std::ilogb(total) - 64) * log_two - log_margin &&
+         log_node + d < (std::ilogb(moment) - 64) * log_two - log_margin;
+}
+
 WeightedIntegral weighted_integral(long double n, long double y) {
   constexpr long double step_in_widths = 0.4L;
   constexpr long double log_smallest_node = -52;
+  // below this a node may be below half an ulp of the sums (both are at least 1)
+  constexpr long double log_small_node = -40;
   // a bound only: a side needs about 70 nodes at most (|d| up to (52 + n + 1)/(n + 1), steps of at least
   // 0.4/√(2(n + 1)))
   constexpr int max_nodes_per_side = 1000;
@@ -119,7 +132,7 @@ WeightedIntegral weighted_integral(long double n, long double y) {
       const long double d = side * k * step;
       const long double log_node =
           residual * d - p * (minus_one - d) - 0.5L * q * (minus_one * (minus_one + 2) - 2 * d);
-      if (log_node < log_smallest_node) {
+      if (log_node < log_smallest_node || (log_node < log_small_node && below_half_ulps(log_node, d, total, moment))) {
         break;
       }
       const long double node = std::exp(log_node);
