@@ -380,18 +380,32 @@ std::optional<long double> normalised_downward_series(const WeightedIntegral& in
 // The size of the terms: ln(term at order m / term at order df), m = df + 2k, with the ratio
 // ρ (m+1) r_(m+1) r_(m+2) ≈ ρ exp(-2 asinh(y/(2√m))) (from ratio_estimate) summed as an integral:
 // F(m) = (m - df)/2 ln ρ - (G(m) - G(df)), G(m) = m asinh(a/√m) + a √(m + a²), a = y/2, F' = ½ ln ρ -
-// asinh(a/√m). Measured against the sum of the ratios themselves it is 3 to 7 % high.
+// asinh(a/√m). Measured against the sum of the ratios themselves it is 3 to 7 % high. F and F' at m
+// share their asinh, and G(df) is formed once (the Newton steps below take both at each m).
+struct SizeAndSlope {
+  long double log_size;  // F(m)
+  long double slope;     // F'(m)
+};
+
 struct TermSizes {
   long double df;
   long double log_rho;
   long double y;
-  long double integral(long double m) const {
-    const long double a = 0.5L * y;
-    return m * std::asinh(a / std::sqrt(m)) + a * std::sqrt(m + a * a);
+  long double integral_at_df;  // G(df)
+  static long double integral(long double m, long double a, long double arcsinh) {
+    return m * arcsinh + a * std::sqrt(m + a * a);
   }
-  long double log_size(long double m) const { return 0.5L * (m - df) * log_rho - (integral(m) - integral(df)); }
-  long double slope(long double m) const { return 0.5L * log_rho - std::asinh(0.5L * y / std::sqrt(m)); }
+  SizeAndSlope at(long double m) const {
+    const long double a = 0.5L * y;
+    const long double arcsinh = std::asinh(a / std::sqrt(m));
+    return {0.5L * (m - df) * log_rho - (integral(m, a, arcsinh) - integral_at_df), 0.5L * log_rho - arcsinh};
+  }
 };
+
+TermSizes term_sizes(long double df, long double log_rho, long double y) {
+  const long double a = 0.5L * y;
+  return {df, log_rho, y, TermSizes::integral(df, a, std::asinh(a / std::sqrt(df)))};
+}
 
 // The last order df + 2k whose term is kept: where F reaches ln(2^-70 (1 - ρ)). F is convex and
 // falling, so Newton's method from m = df climbs to the root without overshooting.
@@ -399,7 +413,8 @@ long double last_order(const TermSizes& sizes) {
   const long double target = log_negligible + std::log1p(-std::exp(sizes.log_rho));
   long double m = sizes.df;
   for (int iteration = 0; iteration < 50; ++iteration) {
-    const long double step = -(sizes.log_size(m) - target) / sizes.slope(m);
+    const SizeAndSlope here = sizes.at(m);
+    const long double step = -(here.log_size - target) / here.slope;
     m += step;
     if (step < 1) {
       break;
@@ -429,7 +444,7 @@ long double start_root(const TermSizes& sizes, long double last, long double nor
   }
   const long double peak_root = 0.5L * y / z;
   const long double peak = std::fmin(std::fmax(peak_root * peak_root, sizes.df), last);
-  const long double weighted_growth = std::fmax(2 * y * std::sqrt(peak) + sizes.log_size(peak),
+  const long double weighted_growth = std::fmax(2 * y * std::sqrt(peak) + sizes.at(peak).log_size,
                                                 2 * y * std::sqrt(std::fmax(normalising_order, 0.0L)));
   const long double root = (std::log(start_error) - log_negligible + weighted_growth + log_safety) / (2 * y);
   return std::fmax(root, std::sqrt(lowest_start));
@@ -496,7 +511,7 @@ std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double 
     series = *sum;
     log_scale = integral.log_scale;
   } else {
-    const TermSizes sizes{df, log_rho, y};
+    const TermSizes sizes = term_sizes(df, log_rho, y);
     const long double root = start_root(sizes, last_order(sizes), known_bottom ? -1 : normalising_order);
     if (!(root * root <= max_order)) {
       return std::nullopt;
