@@ -257,19 +257,40 @@ void add_order(long k, long double m, long double f_m, long double rho, long dou
   }
 }
 
-// `count` pairs of orders (m, m - 1) downward (on local copies: the loop is the series' cost).
+// f grows by y² + (m + 1) + y (m + 2) f_(m+2)/f_(m+1) a pair, below (y + m + 2)² (neighbours' ratio is
+// below 2, m below 10,002): for y below 2^100 by less than 2^1700 over pairs_per_check pairs, far within
+// the range above 2^rescale_exponent. So the rescaling is checked once every pairs_per_check pairs
+// there, at once for larger y; its scale is a power of two, so the values are the same either way.
+constexpr long pairs_per_check = 8;
+constexpr long double largest_blocked_y = 1267650600228229401496703205376.0L;  // 2^100
+
+// `count` pairs of orders (m, m - 1) downward (on local copies: the loop is the series' cost). The
+// orders of the sum (k >= 0) have a loop of their own, free of add_order's branch; those below df follow.
 void take_pairs(PassState& state, long count, long double y, long double rho, long double df) {
   long k = state.k;
   long double f = state.f;
   long double f_above = state.f_above;
   long double sum = state.sum;
   long double lowest_weighted = state.lowest_weighted;
-  for (long pair = 0; pair < count; ++pair, --k) {
-    const long double m = df + 2 * static_cast<long double>(k);
-    const long double f_m = y * f + (m + 2) * f_above;
-    f_above = f_m;
-    f = y * f_m + (m + 1) * f;  // f_(m-1)
-    add_order(k, m, f_m, rho, sum, lowest_weighted);
+  const long end = k - count;
+  const long block = y < largest_blocked_y ? pairs_per_check : 1;
+  while (k > end) {
+    const long block_end = std::max(end, k - block);
+    const long sum_end = std::max(block_end, -1L);
+    for (; k > sum_end; --k) {
+      const long double m = df + 2 * static_cast<long double>(k);
+      const long double f_m = y * f + (m + 2) * f_above;
+      f_above = f_m;
+      f = y * f_m + (m + 1) * f;  // f_(m-1)
+      add_order(k, m, f_m, rho, sum, lowest_weighted);
+    }
+    for (; k > block_end; --k) {
+      const long double m = df + 2 * static_cast<long double>(k);
+      const long double f_m = y * f + (m + 2) * f_above;
+      f_above = f_m;
+      f = y * f_m + (m + 1) * f;
+      add_order(k, m, f_m, rho, sum, lowest_weighted);
+    }
     if (f > std::ldexp(1.0L, rescale_exponent)) {
       f = std::ldexp(f, -rescale_exponent);
       f_above = std::ldexp(f_above, -rescale_exponent);
