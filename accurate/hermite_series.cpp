@@ -83,9 +83,10 @@ KnownPair half_chain_start(long double y) {
 // the integrand's logarithm falls from its peak by p (e^d - 1 - d) + q/2 (e^(2d) - 1 - 2d), both
 // terms positive, with e^d - 1 carried from node to node by e^(d+h) - 1 = (e^d - 1) + expm1(h) e^d.
 // The integrand is analytic and close to a Gaussian of width σ = (p + 2q)^(-1/2): a step of 0.4 σ is
-// within 1e-22 (the error falls as exp(-c/h²); 2e-15 at 0.5 σ), nodes out to e^-52 of the peak, 50 to
-// 75 of them (Trefethen & Weideman 2014, SIAM Review 56(3)). Against mpmath (n 12 to 13.9, y 1e-3 to
-// 40): ln G within 1.8e-18, h_(n+1)/h_n within 4e-19. The same nodes give h_(n+1)/h_n, the check.
+// within 1e-22 (the error falls as exp(-c/h²); 2e-15 at 0.5 σ), nodes out to e^-52 of the peak or to
+// where they no longer change the sums, up to 75 of them (Trefethen & Weideman 2014, SIAM Review
+// 56(3)). Against mpmath (n 12 to 13.9, y 1e-3 to 40): ln G within 1.8e-18, h_(n+1)/h_n within 4e-19.
+// The same nodes give h_(n+1)/h_n, the check.
 constexpr long double lowest_normalising_order = 12;
 
 struct WeightedIntegral {
@@ -94,9 +95,21 @@ struct WeightedIntegral {
   long double ratio;  // h_(n+1)/h_n
 };
 
+// Whether the node e^log_node and its product with e^d are below half an ulp of the sums they go into,
+// so that adding them leaves the sums as they are. Past the peak both fall from node to node: from
+// such a node on, the rest changes nothing either. The margin covers the rounding of exp and of the
+// product (1 + minus_one is within far less of e^d).
+bool below_half_ulps(long double log_node, long double d, long double total, long double moment) {
+  constexpr long double log_margin = 1.0e-3L;
+  return log_node < (std::ilogb(total) - 64) * log_two - log_margin &&
+         log_node + d < (std::ilogb(moment) - 64) * log_two - log_margin;
+}
+
 WeightedIntegral weighted_integral(long double n, long double y) {
   constexpr long double step_in_widths = 0.4L;
   constexpr long double log_smallest_node = -52;
+  // below this a node may be below half an ulp of the sums (both are at least 1)
+  constexpr long double log_small_node = -40;
   // a bound only: a side needs about 70 nodes at most (|d| up to (52 + n + 1)/(n + 1), steps of at least
   // 0.4/√(2(n + 1)))
   constexpr int max_nodes_per_side = 1000;
@@ -119,7 +132,7 @@ WeightedIntegral weighted_integral(long double n, long double y) {
       const long double d = side * k * step;
       const long double log_node =
           residual * d - p * (minus_one - d) - 0.5L * q * (minus_one * (minus_one + 2) - 2 * d);
-      if (log_node < log_smallest_node) {
+      if (log_node < log_smallest_node || (log_node < log_small_node && below_half_ulps(log_node, d, total, moment))) {
         break;
       }
       const long double node = std::exp(log_node);
@@ -244,19 +257,40 @@ void add_order(long k, long double m, long double f_m, long double rho, long dou
   }
 }
 
-// `count` pairs of orders (m, m - 1) downward (on local copies: the loop is the series' cost).
+// f grows by y² + (m + 1) + y (m + 2) f_(m+2)/f_(m+1) a pair, below (y + m + 2)² (neighbours' ratio is
+// below 2, m below 10,002): for y below 2^100 by less than 2^1700 over pairs_per_check pairs, far within
+// the range above 2^rescale_exponent. So the rescaling is checked once every pairs_per_check pairs
+// there, at once for larger y; its scale is a power of two, so the values are the same either way.
+constexpr long pairs_per_check = 8;
+constexpr long double largest_blocked_y = 1267650600228229401496703205376.0L;  // 2^100
+
+// `count` pairs of orders (m, m - 1) downward (on local copies: the loop is the series' cost). The
+// orders of the sum (k >= 0) have a loop of their own, free of add_order's branch; those below df follow.
 void take_pairs(PassState& state, long count, long double y, long double rho, long double df) {
   long k = state.k;
   long double f = state.f;
   long double f_above = state.f_above;
   long double sum = state.sum;
   long double lowest_weighted = state.lowest_weighted;
-  for (long pair = 0; pair < count; ++pair, --k) {
-    const long double m = df + 2 * static_cast<long double>(k);
-    const long double f_m = y * f + (m + 2) * f_above;
-    f_above = f_m;
-    f = y * f_m + (m + 1) * f;  // f_(m-1)
-    add_order(k, m, f_m, rho, sum, lowest_weighted);
+  const long end = k - count;
+  const long block = y < largest_blocked_y ? pairs_per_check : 1;
+  while (k > end) {
+    const long block_end = std::max(end, k - block);
+    const long sum_end = std::max(block_end, -1L);
+    for (; k > sum_end; --k) {
+      const long double m = df + 2 * static_cast<long double>(k);
+      const long double f_m = y * f + (m + 2) * f_above;
+      f_above = f_m;
+      f = y * f_m + (m + 1) * f;  // f_(m-1)
+      add_order(k, m, f_m, rho, sum, lowest_weighted);
+    }
+    for (; k > block_end; --k) {
+      const long double m = df + 2 * static_cast<long double>(k);
+      const long double f_m = y * f + (m + 2) * f_above;
+      f_above = f_m;
+      f = y * f_m + (m + 1) * f;
+      add_order(k, m, f_m, rho, sum, lowest_weighted);
+    }
     if (f > std::ldexp(1.0L, rescale_exponent)) {
       f = std::ldexp(f, -rescale_exponent);
       f_above = std::ldexp(f_above, -rescale_exponent);
@@ -367,18 +401,32 @@ std::optional<long double> normalised_downward_series(const WeightedIntegral& in
 // The size of the terms: ln(term at order m / term at order df), m = df + 2k, with the ratio
 // ρ (m+1) r_(m+1) r_(m+2) ≈ ρ exp(-2 asinh(y/(2√m))) (from ratio_estimate) summed as an integral:
 // F(m) = (m - df)/2 ln ρ - (G(m) - G(df)), G(m) = m asinh(a/√m) + a √(m + a²), a = y/2, F' = ½ ln ρ -
-// asinh(a/√m). Measured against the sum of the ratios themselves it is 3 to 7 % high.
+// asinh(a/√m). Measured against the sum of the ratios themselves it is 3 to 7 % high. F and F' at m
+// share their asinh, and G(df) is formed once (the Newton steps below take both at each m).
+struct SizeAndSlope {
+  long double log_size;  // F(m)
+  long double slope;     // F'(m)
+};
+
 struct TermSizes {
   long double df;
   long double log_rho;
   long double y;
-  long double integral(long double m) const {
-    const long double a = 0.5L * y;
-    return m * std::asinh(a / std::sqrt(m)) + a * std::sqrt(m + a * a);
+  long double integral_at_df;  // G(df)
+  static long double integral(long double m, long double a, long double arcsinh) {
+    return m * arcsinh + a * std::sqrt(m + a * a);
   }
-  long double log_size(long double m) const { return 0.5L * (m - df) * log_rho - (integral(m) - integral(df)); }
-  long double slope(long double m) const { return 0.5L * log_rho - std::asinh(0.5L * y / std::sqrt(m)); }
+  SizeAndSlope at(long double m) const {
+    const long double a = 0.5L * y;
+    const long double arcsinh = std::asinh(a / std::sqrt(m));
+    return {0.5L * (m - df) * log_rho - (integral(m, a, arcsinh) - integral_at_df), 0.5L * log_rho - arcsinh};
+  }
 };
+
+TermSizes term_sizes(long double df, long double log_rho, long double y) {
+  const long double a = 0.5L * y;
+  return {df, log_rho, y, TermSizes::integral(df, a, std::asinh(a / std::sqrt(df)))};
+}
 
 // The last order df + 2k whose term is kept: where F reaches ln(2^-70 (1 - ρ)). F is convex and
 // falling, so Newton's method from m = df climbs to the root without overshooting.
@@ -386,7 +434,8 @@ long double last_order(const TermSizes& sizes) {
   const long double target = log_negligible + std::log1p(-std::exp(sizes.log_rho));
   long double m = sizes.df;
   for (int iteration = 0; iteration < 50; ++iteration) {
-    const long double step = -(sizes.log_size(m) - target) / sizes.slope(m);
+    const SizeAndSlope here = sizes.at(m);
+    const long double step = -(here.log_size - target) / here.slope;
     m += step;
     if (step < 1) {
       break;
@@ -416,7 +465,7 @@ long double start_root(const TermSizes& sizes, long double last, long double nor
   }
   const long double peak_root = 0.5L * y / z;
   const long double peak = std::fmin(std::fmax(peak_root * peak_root, sizes.df), last);
-  const long double weighted_growth = std::fmax(2 * y * std::sqrt(peak) + sizes.log_size(peak),
+  const long double weighted_growth = std::fmax(2 * y * std::sqrt(peak) + sizes.at(peak).log_size,
                                                 2 * y * std::sqrt(std::fmax(normalising_order, 0.0L)));
   const long double root = (std::log(start_error) - log_negligible + weighted_growth + log_safety) / (2 * y);
   return std::fmax(root, std::sqrt(lowest_start));
@@ -483,7 +532,7 @@ std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double 
     series = *sum;
     log_scale = integral.log_scale;
   } else {
-    const TermSizes sizes{df, log_rho, y};
+    const TermSizes sizes = term_sizes(df, log_rho, y);
     const long double root = start_root(sizes, last_order(sizes), known_bottom ? -1 : normalising_order);
     if (!(root * root <= max_order)) {
       return std::nullopt;
