@@ -1,5 +1,6 @@
 #include "accurate/hermite_series.hpp"
 
+#include "accurate/exponential.hpp"
 #include "accurate/negligible_term.hpp"
 #include "accurate/normal.hpp"
 
@@ -135,7 +136,7 @@ WeightedIntegral weighted_integral(long double n, long double y) {
       if (log_node < log_smallest_node || (log_node < log_small_node && below_half_ulps(log_node, d, total, moment))) {
         break;
       }
-      const long double node = std::exp(log_node);
+      const long double node = exponential(log_node);
       total += node;
       moment += node * (1 + minus_one);
     }

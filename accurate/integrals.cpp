@@ -8,6 +8,7 @@
 // the exponent as a factor: one logarithm fewer per node.
 #include "accurate/integrals.hpp"
 
+#include "accurate/exponential.hpp"
 #include "accurate/normal.hpp"
 #include "accurate/quadrature.hpp"
 
@@ -115,11 +116,11 @@ long double ScaledValue::value() const {
     // leave e^rest · factor below the normal range and round it there, although the value is not).
     int exponent = 0;
     const long double mantissa = std::frexp(factor, &exponent);
-    const long double rest = std::exp(log_scale_rest) * mantissa;
+    const long double rest = exponential(log_scale_rest) * mantissa;
     if (exponent < 0) {
-      return std::ldexp(std::exp(log_scale) * rest, exponent);
+      return std::ldexp(exponential(log_scale) * rest, exponent);
     }
-    return std::exp(log_scale) * std::ldexp(rest, exponent);
+    return exponential(log_scale) * std::ldexp(rest, exponent);
   }
   return std::exp(log());
 }

@@ -5,6 +5,7 @@
 // levels agree.
 #pragma once
 
+#include "accurate/exponential.hpp"
 #include "accurate/integrals.hpp"
 #include "accurate/normal.hpp"
 
@@ -38,7 +39,7 @@ struct ExpPoint {
 
 inline ExpPoint exp_point(long double x) {
   if (x < -0.5L) {
-    const long double s = std::exp(x);
+    const long double s = exponential(x);
     return {x, s, s - 1};
   }
   const long double m = std::expm1(x);
@@ -141,7 +142,7 @@ long double integrate(const Integrand& integrand, const Sum2& top, const std::ar
     const MappedPoint p = map.at(y, e);
     const IntegrandValue value = integrand(p.x);
     const long double log_ratio = (value.log.head - top.head) + (value.log.tail - top.tail);
-    return log_ratio < -11000 ? 0 : std::exp(log_ratio) * value.factor * p.jacobian;
+    return log_ratio < -11000 ? 0 : exponential(log_ratio) * value.factor * p.jacobian;
   };
   // the nodes ±(first + k·stride)
   const auto nodes_sum = [&](long double first, long double stride, bool with_centre) {
