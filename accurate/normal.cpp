@@ -166,8 +166,8 @@ long double log_gamma_stirling_remainder(long double a) {
     int sign = 0;
     return ::lgammal_r(a, &sign) - (a - 0.5L) * logarithm(a) + a;
   }
-  // Σ B_2k / (2k (2k-1) a^(2k-1)), k = 1..16, 1..6 from a = 30, 1..4 from a = 120: the first term left
-  // out is below 6.1e-22.
+  // Σ B_2k / (2k (2k-1) a^(2k-1)), k = 1..terms, as few terms as keep the first one left out below
+  // 6.1e-22: 16 from a = 8, down to 3 from a = 372 (the smallest a for each count, rounded up).
   static constexpr std::array<long double, 16> coefficients{
       8.33333333333333333333333333333333333e-2L,  -2.77777777777777777777777777777777778e-3L,
       7.93650793650793650793650793650793651e-4L,  -5.95238095238095238095238095238095238e-4L,
@@ -180,7 +180,30 @@ long double log_gamma_stirling_remainder(long double a) {
   };
   const long double inverse = 1 / a;
   const long double inverse_square = inverse * inverse;  // (1/a)² rather than 1/a², which overflows
-  const std::size_t terms = a >= 120 ? 4 : (a >= 30 ? 6 : coefficients.size());
+  struct TermsFrom {
+    long double a;
+    std::size_t terms;
+  };
+  static constexpr std::array<TermsFrom, 13> fewest_terms{{{372, 3},
+                                                           {104, 4},
+                                                           {48.1L, 5},
+                                                           {29.1L, 6},
+                                                           {20.6L, 7},
+                                                           {16, 8},
+                                                           {13.4L, 9},
+                                                           {11.6L, 10},
+                                                           {10.5L, 11},
+                                                           {9.6L, 12},
+                                                           {9.1L, 13},
+                                                           {8.6L, 14},
+                                                           {8.3L, 15}}};
+  std::size_t terms = coefficients.size();
+  for (const TermsFrom& from : fewest_terms) {
+    if (a >= from.a) {
+      terms = from.terms;
+      break;
+    }
+  }
   long double series = 0;
   for (std::size_t k = terms; k-- > 0;) {
     series = series * inverse_square + coefficients[k];
