@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <langinfo.h>
 #include <locale.h>
-#include <utility>
 
 namespace nct::platform {
 namespace {
@@ -49,16 +48,29 @@ std::size_t take_digits(std::string_view& text, std::string& out) {
 // in UTF-8: tab, line feed, carriage return, no-break space U+00A0, ideographic space U+3000.
 constexpr std::array<std::string_view, 6> blanks = {" ", "\t", "\n", "\r", "\xC2\xA0", "\xE3\x80\x80"};
 
-// `text` without the blanks at its two ends.
+// Whether `c` may belong to a blank: the blanks are ASCII control characters and the space, or
+// UTF-8 sequences, whose bytes are all above 0x7F; a number's first and last bytes never are.
+bool may_be_blank_byte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte <= ' ' || byte > 0x7F;
+}
+
+// `text` without the blanks at its two ends. Each blank is one character in UTF-8, so trimming one end
+// and then the other removes what trimming them in turn would.
 std::string_view without_surrounding_blanks(std::string_view text) {
-  for (bool trimmed = true; trimmed;) {
+  for (bool trimmed = true; trimmed && !text.empty() && may_be_blank_byte(text.front());) {
     trimmed = false;
     for (const std::string_view blank : blanks) {
-      if (text.starts_with(blank)) {
+      if (!trimmed && text.starts_with(blank)) {
         text.remove_prefix(blank.size());
         trimmed = true;
       }
-      if (text.ends_with(blank)) {
+    }
+  }
+  for (bool trimmed = true; trimmed && !text.empty() && may_be_blank_byte(text.back());) {
+    trimmed = false;
+    for (const std::string_view blank : blanks) {
+      if (!trimmed && text.ends_with(blank)) {
         text.remove_suffix(blank.size());
         trimmed = true;
       }
@@ -119,75 +131,105 @@ constexpr std::array<long double, 28> exact_powers_of_ten = [] {
 constexpr int general_format_digits = 15;
 constexpr int largest_exact_digits = 19;  // 10^19 < 2^64
 
+// Powers of five up to 5^27 < 2^63, the factors of the powers of ten that are not powers of two.
+constexpr std::array<std::uint64_t, 28> powers_of_five = [] {
+  std::array<std::uint64_t, 28> powers{};
+  std::uint64_t power = 1;
+  for (std::uint64_t& p : powers) {
+    p = power;
+    power *= 5;
+  }
+  return powers;
+}();
+
 // A positive finite value rounded to n significant digits (ties to even): 0.d1d2...dn · 10^(exponent+1).
 struct RoundedDecimal {
-  std::string digits;  // n digits, the first nonzero
-  int exponent;        // decimal exponent of the first digit
+  std::array<char, 24> digits{};  // `count` digits, the first nonzero
+  std::size_t count = 0;
+  int exponent = 0;  // decimal exponent of the first digit
+
+  std::string_view text() const { return {digits.data(), count}; }
 };
 
-std::uint64_t power_of_ten(int exponent) {
+// Powers of ten up to 10^19 < 2^64.
+constexpr std::array<std::uint64_t, largest_exact_digits + 1> powers_of_ten = [] {
+  std::array<std::uint64_t, largest_exact_digits + 1> powers{};
   std::uint64_t power = 1;
-  for (int k = 0; k < exponent; ++k) {
+  for (std::uint64_t& p : powers) {
+    p = power;
     power *= 10;
   }
-  return power;
+  return powers;
+}();
+
+RoundedDecimal rounded_decimal(std::uint64_t digits, int exponent) {
+  RoundedDecimal rounded;
+  rounded.count = static_cast<std::size_t>(
+      std::to_chars(rounded.digits.data(), rounded.digits.data() + rounded.digits.size(), digits).ptr -
+      rounded.digits.data());
+  rounded.exponent = exponent;
+  return rounded;
 }
 
-// Exact integer rounding to n <= 19 digits for 1e-5 <= magnitude < 1e15, where magnitude = m / 2^shift
-// with a 64-bit m and 10^(n - 1 - exponent) fits in 64 bits: the 128-bit product m · 10^(n - 1 -
-// exponent) is split into quotient and remainder by 2^shift. Nothing for other magnitudes.
+// Exact integer rounding to n <= 19 digits for magnitudes below 1e15, where magnitude = m / 2^shift
+// with a 64-bit m and the scale s = n - 1 - exponent lies in 0..27: m · 10^s = (m · 5^s) · 2^s, so the
+// 128-bit product m · 5^s, split into quotient and remainder by 2^(shift - s), gives the digits and
+// the rounding. Nothing for other magnitudes.
 std::optional<RoundedDecimal> round_exactly(long double magnitude, int significant_digits) {
-  if (!(magnitude >= 1e-5L && magnitude < 1e15L) || significant_digits > largest_exact_digits) {
+  if (!(magnitude < 1e15L) || significant_digits > largest_exact_digits) {
     return std::nullopt;
   }
-  const std::uint64_t smallest_rounded = power_of_ten(significant_digits - 1);
-  const std::uint64_t largest_rounded = power_of_ten(significant_digits);  // exclusive
+  const std::uint64_t smallest_rounded = powers_of_ten.at(static_cast<std::size_t>(significant_digits - 1));
+  const std::uint64_t largest_rounded = powers_of_ten.at(static_cast<std::size_t>(significant_digits));  // exclusive
   int binary_exponent = 0;
   const long double fraction = std::frexp(magnitude, &binary_exponent);
   const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
-  const int shift = 64 - binary_exponent;  // 14 <= shift <= 81
+  const int shift = 64 - binary_exponent;
   auto exponent = static_cast<int>(std::floor(static_cast<long double>(binary_exponent - 1) * 0.30102999566398119521L));
   for (;;) {
     const int scale = significant_digits - 1 - exponent;
-    if (scale < 0 || scale > largest_exact_digits) {
+    const int quotient_shift = shift - scale;
+    if (scale < 0 || scale >= static_cast<int>(powers_of_five.size()) || quotient_shift < 1 || quotient_shift > 127) {
       return std::nullopt;
     }
-    const unsigned __int128 product = static_cast<unsigned __int128>(significand) * power_of_ten(scale);
-    auto digits = static_cast<std::uint64_t>(product >> shift);
-    if (digits >= largest_rounded) {
+    const unsigned __int128 product =
+        static_cast<unsigned __int128>(significand) * powers_of_five[static_cast<std::size_t>(scale)];
+    const unsigned __int128 quotient = product >> quotient_shift;
+    if (quotient >= largest_rounded) {
       ++exponent;
       continue;
     }
+    auto digits = static_cast<std::uint64_t>(quotient);
     if (digits < smallest_rounded) {
       --exponent;
       continue;
     }
-    const unsigned __int128 remainder = product & ((static_cast<unsigned __int128>(1) << shift) - 1);
-    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+    const unsigned __int128 remainder = product & ((static_cast<unsigned __int128>(1) << quotient_shift) - 1);
+    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (quotient_shift - 1);
     if (remainder > half || (remainder == half && (digits & 1U) != 0)) {
       ++digits;
     }
     if (digits == largest_rounded) {
-      return RoundedDecimal{std::to_string(smallest_rounded), exponent + 1};
+      return rounded_decimal(smallest_rounded, exponent + 1);
     }
-    return RoundedDecimal{std::to_string(digits), exponent};
+    return rounded_decimal(digits, exponent);
   }
 }
 
 // Any positive finite value: the exact integer path where it applies, the library otherwise.
 RoundedDecimal round_to_significant_digits(long double magnitude, int significant_digits) {
-  if (auto rounded = round_exactly(magnitude, significant_digits)) {
-    return std::move(*rounded);
+  if (const auto rounded = round_exactly(magnitude, significant_digits)) {
+    return *rounded;
   }
   const PreservedFloatingPointEnvironment preserved;
   std::array<char, 64> buffer{};  // d.ddddddddddddddddddddde±xxxx
   const auto converted = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
                                        std::chars_format::scientific, significant_digits - 1);
   const std::string_view scientific(buffer.data(), converted.ptr);
-  RoundedDecimal rounded{{}, 0};
+  RoundedDecimal rounded;
   for (const char c : scientific.substr(0, scientific.find('e'))) {
     if (is_digit(c)) {
-      rounded.digits.push_back(c);
+      rounded.digits.at(rounded.count++) = c;
     }
   }
   const auto exponent_text = scientific.substr(scientific.find('e') + 1);
@@ -290,37 +332,49 @@ std::string number_to_text(long double value, std::string_view separator) {
 }
 
 std::string number_to_text(long double value, int significant_digits, std::string_view separator) {
+  std::string text;
+  append_number_text(text, value, significant_digits, separator);
+  return text;
+}
+
+void append_number_text(std::string& text, long double value, int significant_digits, std::string_view separator) {
   if (std::isnan(value)) {
-    return "NAN";
+    text.append("NAN");
+    return;
   }
   if (std::isinf(value)) {
-    return value < 0 ? "-INF" : "INF";
+    text.append(value < 0 ? "-INF" : "INF");
+    return;
   }
   if (value == 0) {
-    return "0";
+    text.append("0");
+    return;
   }
-  auto rounded = round_to_significant_digits(std::fabs(value), significant_digits);
-  std::string& digits = rounded.digits;
-  digits.erase(digits.find_last_not_of('0') + 1);
+  const RoundedDecimal rounded = round_to_significant_digits(std::fabs(value), significant_digits);
+  std::string_view digits = rounded.text();
+  digits = digits.substr(0, digits.find_last_not_of('0') + 1);
   const int exponent = rounded.exponent;
 
-  std::string text = value < 0 ? "-" : "";
+  if (value < 0) {
+    text.push_back('-');
+  }
   const auto digit_count = static_cast<int>(digits.size());
   if (exponent < -4 || exponent >= 15) {
     text.push_back(digits.front());
     if (digit_count > 1) {
-      text.append(separator).append(digits, 1);
+      text.append(separator).append(digits.substr(1));
     }
-    text.append("E").append(std::to_string(exponent));
+    std::array<char, 8> exponent_text{};  // -4951
+    const auto written = std::to_chars(exponent_text.data(), exponent_text.data() + exponent_text.size(), exponent);
+    text.append("E").append(exponent_text.data(), written.ptr);
   } else if (exponent < 0) {
     text.append("0").append(separator).append(static_cast<std::size_t>(-exponent - 1), '0').append(digits);
   } else if (digit_count > exponent + 1) {
     const std::size_t integer_digits = static_cast<std::size_t>(exponent) + 1;
-    text.append(digits, 0, integer_digits).append(separator).append(digits, integer_digits);
+    text.append(digits.substr(0, integer_digits)).append(separator).append(digits.substr(integer_digits));
   } else {
     text.append(digits).append(static_cast<std::size_t>(exponent + 1 - digit_count), '0');
   }
-  return text;
 }
 
 std::string format_fixed(long double value, int width, int decimals, std::string_view separator) {
