@@ -152,8 +152,8 @@ struct RoundedDecimal {
 };
 
 // Powers of ten up to 10^19 < 2^64.
-constexpr std::array<std::uint64_t, largest_exact_digits + 1> powers_of_ten = [] {
-  std::array<std::uint64_t, largest_exact_digits + 1> powers{};
+constexpr std::array<std::uint64_t, 20> powers_of_ten = [] {
+  std::array<std::uint64_t, 20> powers{};
   std::uint64_t power = 1;
   for (std::uint64_t& p : powers) {
     p = power;
