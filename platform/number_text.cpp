@@ -131,16 +131,54 @@ constexpr std::array<long double, 28> exact_powers_of_ten = [] {
 constexpr int general_format_digits = 15;
 constexpr int largest_exact_digits = 19;  // 10^19 < 2^64
 
-// Powers of five up to 5^27 < 2^63, the factors of the powers of ten that are not powers of two.
-constexpr std::array<std::uint64_t, 28> powers_of_five = [] {
-  std::array<std::uint64_t, 28> powers{};
-  std::uint64_t power = 1;
-  for (std::uint64_t& p : powers) {
+// Powers of five up to 5^55 < 2^128, the factors of the powers of ten that are not powers of two.
+constexpr std::array<unsigned __int128, 56> powers_of_five = [] {
+  std::array<unsigned __int128, 56> powers{};
+  unsigned __int128 power = 1;
+  for (unsigned __int128& p : powers) {
     p = power;
     power *= 5;
   }
   return powers;
 }();
+
+// A 64-bit significand times a power of five, high · 2^64 + low, and the parts of it that rounding
+// the quotient by a power of two looks at.
+class WideProduct {
+ public:
+  WideProduct(std::uint64_t significand, unsigned __int128 factor) {
+    const unsigned __int128 low_part = static_cast<unsigned __int128>(significand) * static_cast<std::uint64_t>(factor);
+    const unsigned __int128 high_part =
+        static_cast<unsigned __int128>(significand) * static_cast<std::uint64_t>(factor >> 64);
+    high_ = high_part + (low_part >> 64);
+    low_ = static_cast<std::uint64_t>(low_part);
+  }
+
+  // The quotient by 2^shift (1 <= shift <= 191), or nothing where it is 2^64 or more.
+  std::optional<std::uint64_t> quotient(int shift) const {
+    if (shift >= 64) {
+      const unsigned __int128 quotient = high_ >> (shift - 64);
+      return quotient >> 64 == 0 ? std::optional(static_cast<std::uint64_t>(quotient)) : std::nullopt;
+    }
+    if (high_ >> shift != 0) {
+      return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(high_ << (64 - shift)) | (low_ >> shift);
+  }
+  // Bit `i` (0 <= i <= 190).
+  bool bit(int i) const { return ((i < 64 ? low_ >> i : high_ >> (i - 64)) & 1U) != 0; }
+  // Whether any bit below bit `i` is set.
+  bool any_below(int i) const {
+    if (i <= 64) {
+      return i == 64 ? low_ != 0 : (low_ & ((std::uint64_t{1} << i) - 1)) != 0;
+    }
+    return low_ != 0 || (high_ & ((static_cast<unsigned __int128>(1) << (i - 64)) - 1)) != 0;
+  }
+
+ private:
+  unsigned __int128 high_;
+  std::uint64_t low_;
+};
 
 // A positive finite value rounded to n significant digits (ties to even): 0.d1d2...dn · 10^(exponent+1).
 struct RoundedDecimal {
@@ -172,9 +210,9 @@ RoundedDecimal rounded_decimal(std::uint64_t digits, int exponent) {
 }
 
 // Exact integer rounding to n <= 19 digits for magnitudes below 1e15, where magnitude = m / 2^shift
-// with a 64-bit m and the scale s = n - 1 - exponent lies in 0..27: m · 10^s = (m · 5^s) · 2^s, so the
-// 128-bit product m · 5^s, split into quotient and remainder by 2^(shift - s), gives the digits and
-// the rounding. Nothing for other magnitudes.
+// with a 64-bit m and the scale s = n - 1 - exponent lies in 0..55: m · 10^s = (m · 5^s) · 2^s, so the
+// 192-bit product m · 5^s divided by 2^(shift - s) gives the digits, and its bits below them the
+// rounding. Nothing for other magnitudes (17 digits: below about 1e-39).
 std::optional<RoundedDecimal> round_exactly(long double magnitude, int significant_digits) {
   if (!(magnitude < 1e15L) || significant_digits > largest_exact_digits) {
     return std::nullopt;
@@ -183,30 +221,30 @@ std::optional<RoundedDecimal> round_exactly(long double magnitude, int significa
   const std::uint64_t largest_rounded = powers_of_ten.at(static_cast<std::size_t>(significant_digits));  // exclusive
   int binary_exponent = 0;
   const long double fraction = std::frexp(magnitude, &binary_exponent);
-  const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
+  const auto significand = static_cast<std::uint64_t>(fraction * 0x1p64L);
   const int shift = 64 - binary_exponent;
-  auto exponent = static_cast<int>(std::floor(static_cast<long double>(binary_exponent - 1) * 0.30102999566398119521L));
+  // floor((binary_exponent - 1) log10 2), or one off it (78913 / 2^18 is log10 2 to 8e-7): the loop
+  // corrects it.
+  int exponent = ((binary_exponent - 1) * 78913) >> 18;
   for (;;) {
     const int scale = significant_digits - 1 - exponent;
     const int quotient_shift = shift - scale;
-    if (scale < 0 || scale >= static_cast<int>(powers_of_five.size()) || quotient_shift < 1 || quotient_shift > 127) {
+    if (scale < 0 || scale >= static_cast<int>(powers_of_five.size()) || quotient_shift < 1 || quotient_shift > 191) {
       return std::nullopt;
     }
-    const unsigned __int128 product =
-        static_cast<unsigned __int128>(significand) * powers_of_five[static_cast<std::size_t>(scale)];
-    const unsigned __int128 quotient = product >> quotient_shift;
-    if (quotient >= largest_rounded) {
+    const WideProduct product(significand, powers_of_five[static_cast<std::size_t>(scale)]);
+    const std::optional<std::uint64_t> quotient = product.quotient(quotient_shift);
+    if (!quotient || *quotient >= largest_rounded) {
       ++exponent;
       continue;
     }
-    auto digits = static_cast<std::uint64_t>(quotient);
+    std::uint64_t digits = *quotient;
     if (digits < smallest_rounded) {
       --exponent;
       continue;
     }
-    const unsigned __int128 remainder = product & ((static_cast<unsigned __int128>(1) << quotient_shift) - 1);
-    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (quotient_shift - 1);
-    if (remainder > half || (remainder == half && (digits & 1U) != 0)) {
+    // Up when the remainder is above half the divisor, or exactly half and the digits are odd.
+    if (product.bit(quotient_shift - 1) && (product.any_below(quotient_shift - 1) || (digits & 1U) != 0)) {
       ++digits;
     }
     if (digits == largest_rounded) {
