@@ -200,20 +200,17 @@ constexpr std::array<std::uint64_t, 20> powers_of_ten = [] {
   return powers;
 }();
 
-RoundedDecimal rounded_decimal(std::uint64_t digits, int exponent) {
-  RoundedDecimal rounded;
-  rounded.count = static_cast<std::size_t>(
-      std::to_chars(rounded.digits.data(), rounded.digits.data() + rounded.digits.size(), digits).ptr -
-      rounded.digits.data());
-  rounded.exponent = exponent;
-  return rounded;
-}
+// The n digits of a rounding as one integer, and the decimal exponent of the first.
+struct DecimalDigits {
+  std::uint64_t digits;
+  int exponent;
+};
 
 // Exact integer rounding to n <= 19 digits for magnitudes below 1e15, where magnitude = m / 2^shift
 // with a 64-bit m and the scale s = n - 1 - exponent lies in 0..55: m · 10^s = (m · 5^s) · 2^s, so the
 // 192-bit product m · 5^s divided by 2^(shift - s) gives the digits, and its bits below them the
 // rounding. Nothing for other magnitudes (17 digits: below about 1e-39).
-std::optional<RoundedDecimal> round_exactly(long double magnitude, int significant_digits) {
+std::optional<DecimalDigits> round_exactly(long double magnitude, int significant_digits) {
   if (!(magnitude < 1e15L) || significant_digits > largest_exact_digits) {
     return std::nullopt;
   }
@@ -248,23 +245,26 @@ std::optional<RoundedDecimal> round_exactly(long double magnitude, int significa
       ++digits;
     }
     if (digits == largest_rounded) {
-      return rounded_decimal(smallest_rounded, exponent + 1);
+      return DecimalDigits{smallest_rounded, exponent + 1};
     }
-    return rounded_decimal(digits, exponent);
+    return DecimalDigits{digits, exponent};
   }
 }
 
 // Any positive finite value: the exact integer path where it applies, the library otherwise.
 RoundedDecimal round_to_significant_digits(long double magnitude, int significant_digits) {
-  if (const auto rounded = round_exactly(magnitude, significant_digits)) {
-    return *rounded;
+  RoundedDecimal rounded;
+  if (const auto exact = round_exactly(magnitude, significant_digits)) {
+    const auto written = std::to_chars(rounded.digits.data(), rounded.digits.data() + rounded.digits.size(), exact->digits);
+    rounded.count = static_cast<std::size_t>(written.ptr - rounded.digits.data());
+    rounded.exponent = exact->exponent;
+    return rounded;
   }
   const PreservedFloatingPointEnvironment preserved;
   std::array<char, 64> buffer{};  // d.ddddddddddddddddddddde±xxxx
   const auto converted = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
                                        std::chars_format::scientific, significant_digits - 1);
   const std::string_view scientific(buffer.data(), converted.ptr);
-  RoundedDecimal rounded;
   for (const char c : scientific.substr(0, scientific.find('e'))) {
     if (is_digit(c)) {
       rounded.digits.at(rounded.count++) = c;
@@ -355,7 +355,7 @@ std::optional<long double> text_to_number(std::string_view text, std::string_vie
     return std::nullopt;
   }
   if (const auto value = read_exactly(*canonical)) {
-    return value;
+    return *value;
   }
   const PreservedFloatingPointEnvironment preserved;
   const long double value = strtold_l(canonical->c_str(), nullptr, c_locale());
