@@ -33,15 +33,15 @@ locale_t c_locale() {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Takes a run of decimal digits from the front of `text`, appending them to `out`.
-std::size_t take_digits(std::string_view& text, std::string& out) {
+// Takes the run of decimal digits at the front of `text`.
+std::string_view take_digits(std::string_view& text) {
   std::size_t count = 0;
   while (count < text.size() && is_digit(text[count])) {
     ++count;
   }
-  out.append(text.substr(0, count));
+  const std::string_view digits = text.substr(0, count);
   text.remove_prefix(count);
-  return count;
+  return digits;
 }
 
 // What may stand before and after a number: the space, and what else a paste brings along unseen,
@@ -79,40 +79,62 @@ std::string_view without_surrounding_blanks(std::string_view text) {
   return text;
 }
 
-// Rewrites an accepted text in the C locale's form ("-12.5e3"); nothing when the shape is wrong.
-std::optional<std::string> canonical_form(std::string_view text, std::string_view separator) {
+// The parts of an accepted text, in the text itself.
+struct NumberShape {
+  char sign = 0;  // '+', '-', or 0 for none
+  std::string_view integer_digits;
+  std::string_view fraction_digits;
+  char exponent_sign = 0;            // '+', '-', or 0 for none
+  std::string_view exponent_digits;  // empty without an exponent
+};
+
+// Reads the parts of a text into `shape`; false when the text does not have the accepted shape. (The
+// parts are written in place: an optional of them, returned and copied, cost a stalled store
+// forwarding per number.)
+bool read_shape(std::string_view text, std::string_view separator, NumberShape& shape) {
   text = without_surrounding_blanks(text);
   if (text.empty()) {
-    return std::nullopt;
+    return false;
   }
-
-  std::string canonical;
   if (text.front() == '+' || text.front() == '-') {
-    canonical.push_back(text.front());
+    shape.sign = text.front();
     text.remove_prefix(1);
   }
-  std::size_t mantissa_digits = take_digits(text, canonical);
+  shape.integer_digits = take_digits(text);
   if (!separator.empty() && text.starts_with(separator)) {
     text.remove_prefix(separator.size());
-    canonical.push_back('.');
-    mantissa_digits += take_digits(text, canonical);
+    shape.fraction_digits = take_digits(text);
   }
-  if (mantissa_digits == 0) {
-    return std::nullopt;
+  if (shape.integer_digits.empty() && shape.fraction_digits.empty()) {
+    return false;
   }
   if (!text.empty() && (text.front() == 'e' || text.front() == 'E')) {
     text.remove_prefix(1);
-    canonical.push_back('e');
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-      canonical.push_back(text.front());
+      shape.exponent_sign = text.front();
       text.remove_prefix(1);
     }
-    if (take_digits(text, canonical) == 0) {
-      return std::nullopt;
+    shape.exponent_digits = take_digits(text);
+    if (shape.exponent_digits.empty()) {
+      return false;
     }
   }
-  if (!text.empty()) {
-    return std::nullopt;
+  return text.empty();
+}
+
+// The text in the C locale's form ("-12.5e3"), for strtold.
+std::string canonical_form(const NumberShape& shape) {
+  std::string canonical;
+  if (shape.sign != 0) {
+    canonical.push_back(shape.sign);
+  }
+  canonical.append(shape.integer_digits).append(".").append(shape.fraction_digits);
+  if (!shape.exponent_digits.empty()) {
+    canonical.push_back('e');
+    if (shape.exponent_sign != 0) {
+      canonical.push_back(shape.exponent_sign);
+    }
+    canonical.append(shape.exponent_digits);
   }
   return canonical;
 }
@@ -203,6 +225,7 @@ constexpr std::array<std::uint64_t, 20> powers_of_ten = [] {
 // The n digits of a rounding as one integer, and the decimal exponent of the first.
 struct DecimalDigits {
   std::uint64_t digits;
+  // cppcheck-suppress unusedStructMember ; read through the optional that round_exactly returns
   int exponent;
 };
 
@@ -280,46 +303,40 @@ RoundedDecimal round_to_significant_digits(long double magnitude, int significan
 // with at most 19 significant digits and a decimal scale within ±27, the digits and the power of ten
 // are both exact, and one multiplication or division rounds the value correctly. Needs the unit at
 // full precision rounding to nearest; nothing for any other text or environment.
-std::optional<long double> read_exactly(std::string_view canonical) {
+std::optional<long double> read_exactly(const NumberShape& shape) {
   if (!runs_at_full_precision_to_nearest()) {
     return std::nullopt;
   }
-  const bool negative = canonical.front() == '-';
   std::uint64_t mantissa = 0;
   int significant = 0;
-  int fraction_digits = 0;
-  bool in_fraction = false;
-  std::size_t i = (canonical.front() == '-' || canonical.front() == '+') ? 1 : 0;
-  for (; i < canonical.size() && canonical[i] != 'e'; ++i) {
-    if (canonical[i] == '.') {
-      in_fraction = true;
-      continue;
+  for (const std::string_view digits : {shape.integer_digits, shape.fraction_digits}) {
+    for (const char c : digits) {
+      if (mantissa == 0 && c == '0') {
+        continue;
+      }
+      if (++significant > 19) {
+        return std::nullopt;
+      }
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
     }
-    fraction_digits += in_fraction ? 1 : 0;
-    if (mantissa == 0 && canonical[i] == '0') {
-      continue;
-    }
-    if (++significant > 19) {
-      return std::nullopt;
-    }
-    mantissa = mantissa * 10 + static_cast<std::uint64_t>(canonical[i] - '0');
   }
   int exponent = 0;
-  if (i < canonical.size()) {
-    const auto text = canonical.substr(i + 1 + (canonical[i + 1] == '+' ? 1 : 0));
-    if (std::from_chars(text.data(), text.data() + text.size(), exponent).ec != std::errc{} ||
-        std::abs(exponent) > 100) {
+  if (const std::string_view digits = shape.exponent_digits; !digits.empty()) {
+    if (std::from_chars(digits.data(), digits.data() + digits.size(), exponent).ec != std::errc{} || exponent > 100) {
       return std::nullopt;
     }
+    exponent = shape.exponent_sign == '-' ? -exponent : exponent;
   }
-  const int scale = exponent - fraction_digits;
-  if (std::abs(scale) >= static_cast<int>(exact_powers_of_ten.size())) {
+  // The fraction's digits, counted in 64 bits: a text may have more of them than an int holds.
+  const std::int64_t scale = exponent - static_cast<std::int64_t>(shape.fraction_digits.size());
+  const std::uint64_t power_index = scale >= 0 ? static_cast<std::uint64_t>(scale) : 0 - static_cast<std::uint64_t>(scale);
+  if (power_index >= exact_powers_of_ten.size()) {
     return std::nullopt;
   }
   const auto digits = static_cast<long double>(mantissa);
-  const long double power = exact_powers_of_ten[static_cast<std::size_t>(std::abs(scale))];
+  const long double power = exact_powers_of_ten[power_index];
   const long double magnitude = scale >= 0 ? digits * power : digits / power;
-  return negative ? -magnitude : magnitude;
+  return shape.sign == '-' ? -magnitude : magnitude;
 }
 
 std::string with_separator(std::string_view c_text, std::string_view separator) {
@@ -350,15 +367,16 @@ ScopedDecimalSeparator::ScopedDecimalSeparator(std::string_view separator)
 ScopedDecimalSeparator::~ScopedDecimalSeparator() { separator_override.store(enclosing_, std::memory_order_release); }
 
 std::optional<long double> text_to_number(std::string_view text, std::string_view separator) {
-  const auto canonical = canonical_form(text, separator);
-  if (!canonical) {
+  NumberShape shape;
+  if (!read_shape(text, separator, shape)) {
     return std::nullopt;
   }
-  if (const auto value = read_exactly(*canonical)) {
+  if (const auto value = read_exactly(shape)) {
     return *value;
   }
+  const std::string canonical = canonical_form(shape);
   const PreservedFloatingPointEnvironment preserved;
-  const long double value = strtold_l(canonical->c_str(), nullptr, c_locale());
+  const long double value = strtold_l(canonical.c_str(), nullptr, c_locale());
   if (std::isinf(value)) {
     return std::nullopt;
   }
