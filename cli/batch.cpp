@@ -74,7 +74,9 @@ struct Chunk {
     std::size_t size;
     bool too_long;
   };
-  struct Block {
+  // On a cache line of its own: two threads appending to neighbouring blocks' strings would
+  // otherwise write one line in turn.
+  struct alignas(64) Block {
     std::string output;  // its lines' output lines
     bool any_rejected = false;
     bool any_faulted = false;
@@ -131,7 +133,7 @@ class Evaluation {
 
   // A chunk to read into, or nullptr while every chunk is in flight.
   Chunk* free_chunk() {
-    return in_flight_ < chunks.size() ? &chunks[(oldest_ + in_flight_) % chunks.size()] : nullptr;
+    return in_flight_ < chunks_.size() ? &chunks_[(oldest_ + in_flight_) % chunks_.size()] : nullptr;
   }
 
   // Puts the chunk that free_chunk() gave, holding at least one line, in flight.
@@ -147,7 +149,7 @@ class Evaluation {
       chunk.blocks_finished = 0;
       ++in_flight_;
       for (std::size_t i = 0; i < in_flight_; ++i) {
-        const Chunk& waiting = chunks[(oldest_ + i) % chunks.size()];
+        const Chunk& waiting = chunks_[(oldest_ + i) % chunks_.size()];
         blocks_waiting += waiting.block_count - waiting.blocks_taken;
       }
     }
@@ -165,13 +167,13 @@ class Evaluation {
   // The oldest chunk in flight once all its lines are evaluated, or nullptr.
   Chunk* finished_chunk() {
     const std::lock_guard lock(mutex_);
-    return oldest_finished() ? &chunks[oldest_] : nullptr;
+    return oldest_finished() ? &chunks_[oldest_] : nullptr;
   }
 
   // Takes the oldest chunk out of flight once its output is written.
   void release() {
     const std::lock_guard lock(mutex_);
-    oldest_ = (oldest_ + 1) % chunks.size();
+    oldest_ = (oldest_ + 1) % chunks_.size();
     --in_flight_;
   }
 
@@ -198,7 +200,6 @@ class Evaluation {
     return true;
   }
 
-  std::array<Chunk, chunks_in_flight> chunks;
 
  private:
   // The helper threads' loop: blocks as they come, until the evaluation ends.
@@ -217,7 +218,7 @@ class Evaluation {
   // The oldest chunk in flight with a block nobody has taken, or nullptr (mutex held).
   Chunk* next_chunk() {
     for (std::size_t i = 0; i < in_flight_; ++i) {
-      Chunk& chunk = chunks[(oldest_ + i) % chunks.size()];
+      Chunk& chunk = chunks_[(oldest_ + i) % chunks_.size()];
       if (chunk.blocks_taken < chunk.block_count) {
         return &chunk;
       }
@@ -226,7 +227,7 @@ class Evaluation {
   }
 
   bool oldest_finished() const {
-    return in_flight_ > 0 && chunks[oldest_].blocks_finished == chunks[oldest_].block_count;
+    return in_flight_ > 0 && chunks_[oldest_].blocks_finished == chunks_[oldest_].block_count;
   }
 
   // Takes the next block (mutex held) and evaluates it with the mutex released. An exception ends
@@ -274,9 +275,10 @@ class Evaluation {
     }
   }
 
+  alignas(64) LineTexts texts_;  // the batch's thread's, on cache lines apart from the helpers' data
   const LineEvaluator& evaluate_;
   const BatchSettings& settings_;
-  LineTexts texts_;  // the batch's thread's
+  std::array<Chunk, chunks_in_flight> chunks_;
   std::size_t oldest_ = 0;
   std::size_t in_flight_ = 0;  // changed by the batch's thread only, with the mutex held
   std::mutex mutex_;
