@@ -1,5 +1,7 @@
 #include "cli/batch.hpp"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -109,6 +111,33 @@ StreamStatus read_chunk(LineReader& reader, Chunk& chunk, bool may_wait) {
   return StreamStatus::done;
 }
 
+// Moves the calling thread, helper number `index` (from 1), to a core of the process's CPU affinity
+// other than `creator`'s, then lets it run on any of them again. A new thread starts on the core of
+// the thread that created it, and the scheduler may leave both there for tens of milliseconds while
+// the other core idles (seen: 40 ms of two threads taking turns on one of two cores).
+void start_apart(std::size_t index, int creator) {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (creator < 0 || sched_getaffinity(0, sizeof allowed, &allowed) != 0) {
+    return;
+  }
+  std::vector<int> others;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &allowed) && cpu != creator) {
+      others.push_back(cpu);
+    }
+  }
+  if (others.empty()) {
+    return;
+  }
+  cpu_set_t own;
+  CPU_ZERO(&own);
+  CPU_SET(others[(index - 1) % others.size()], &own);
+  if (sched_setaffinity(0, sizeof own, &own) == 0) {
+    sched_setaffinity(0, sizeof allowed, &allowed);
+  }
+}
+
 // The chunks in flight and the threads that evaluate them. The batch's thread reads a chunk, hands it
 // over, takes blocks of the chunks in flight while it waits for the oldest one and writes that one
 // once it is evaluated; helper threads, started as the work calls for them and kept for the whole
@@ -157,7 +186,10 @@ class Evaluation {
     // One thread for each block waiting, up to the workers asked for; the system may refuse one.
     while (!threads_refused_ && helpers_.size() + 1 < std::min<std::size_t>(settings_.workers, blocks_waiting)) {
       try {
-        helpers_.emplace_back([this] { help(); });
+        helpers_.emplace_back([this, index = helpers_.size() + 1, creator = sched_getcpu()] {
+          start_apart(index, creator);
+          help();
+        });
       } catch (const std::system_error&) {
         threads_refused_ = true;  // the threads running do the work
       }
