@@ -25,8 +25,9 @@ constexpr std::size_t chunk_bytes = std::size_t{1} << 20;
 constexpr std::size_t chunks_in_flight = 2;
 // Threads take small blocks of lines in turn, since the cost of a line varies a hundredfold.
 constexpr std::size_t block_lines = 32;
-// A block's output buffer serves the next chunk unless long lines made it larger than this.
-constexpr std::size_t kept_output_bytes = std::size_t{16} << 10;
+// A block's output buffer serves the next chunk unless long lines made it larger than this (32 lines
+// with a result and a message take about 4 KiB; all the blocks of the two chunks keep at most 4 MiB).
+constexpr std::size_t kept_output_bytes = std::size_t{8} << 10;
 // Output is handed to the system in pieces of about this size.
 constexpr std::size_t output_piece_bytes = std::size_t{64} << 10;
 constexpr std::string_view line_too_long_message = "1行が長すぎます";
