@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <optional>
-#include <string>
 
 #include "platform/floating_point_guard.hpp"
 #include "platform/number_text.hpp"
@@ -63,35 +62,35 @@ std::string_view status_message(accurate::Status status) {
 }  // namespace
 
 LineEvaluation evaluate_accurate(const AccurateFunction& function, int digits, std::string_view first,
-                                 std::string_view second, std::string_view third) {
-  LineEvaluation evaluation;
-  const std::array<std::string_view, 3> texts{first, second, third};
+                                 std::string_view second, std::string_view third, LineTexts& texts) {
+  texts.clear();
+  // The guard gives the reading and the routine the environment they are written for (round to
+  // nearest, full 64-bit significand), and restores the caller's afterwards, flags included, so that
+  // an inexact reading leaves nothing for the next evaluation's guard to save. Its fault flags are
+  // not turned into faults: the routines may overflow harmlessly on the way (an exponential that is
+  // then only compared) and say through their status and value whether an answer exists.
+  const platform::FloatingPointGuard guard;
+  const std::array<std::string_view, 3> inputs{first, second, third};
   std::array<long double, 3> values{};
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    const ReadInput input = read_input(function.texts.inputs.at(i), texts.at(i));
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    const ReadInput input = read_input(function.texts.inputs.at(i), inputs.at(i));
     if (!input.problem.empty()) {
-      evaluation.messages.emplace_back(input.problem);
-      evaluation.rejected = true;
-      return evaluation;
+      texts.add_message(input.problem);
+      return {.rejected = true};
     }
     values.at(i) = input.value;
   }
-  // The guard gives the routine the environment it is written for (round to nearest, full 64-bit
-  // significand) and restores the caller's afterwards. Its fault flags are not turned into faults:
-  // the routines may overflow harmlessly on the way (an exponential that is then only compared) and
-  // say through their status and value whether an answer exists.
-  const platform::FloatingPointGuard guard;
   const accurate::Result result = function.compute(values[0], values[1], values[2]);
   if (result.status != accurate::Status::ok) {
-    evaluation.messages.emplace_back(status_message(result.status));
-    evaluation.rejected = true;
-  } else if (!std::isfinite(result.value)) {
-    evaluation.messages.emplace_back(beyond_range_message);
-    evaluation.rejected = true;
-  } else {
-    evaluation.result = platform::number_to_text(result.value, digits);
+    texts.add_message(status_message(result.status));
+    return {.rejected = true};
   }
-  return evaluation;
+  if (!std::isfinite(result.value)) {
+    texts.add_message(beyond_range_message);
+    return {.rejected = true};
+  }
+  platform::append_number_text(texts.result, result.value, digits);
+  return {};
 }
 
 }  // namespace nct::cli

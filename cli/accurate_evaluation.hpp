@@ -56,9 +56,9 @@ inline constexpr int default_result_digits = 17;
 inline constexpr int largest_result_digits = 21;  // enough to give back the same long double
 
 // Reads the three texts, computes `function` in a clean floating-point environment and writes its value with
-// `digits` significant digits; a text that cannot be used, or a result that does not exist, gives a
-// message and no result.
+// `digits` significant digits into `texts`; a text that cannot be used, or a result that does not
+// exist, gives a message and no result.
 LineEvaluation evaluate_accurate(const AccurateFunction& function, int digits, std::string_view first,
-                                 std::string_view second, std::string_view third);
+                                 std::string_view second, std::string_view third, LineTexts& texts);
 
 }  // namespace nct::cli

@@ -17,39 +17,38 @@ using request::Field;
 
 class TextView final : public request::CalculatorView {
  public:
-  TextView(std::string_view t, std::string_view df, std::string_view delta, LineEvaluation& outcome)
-      : inputs_{std::string(t), std::string(df), std::string(delta)}, outcome_(outcome) {}
+  TextView(std::string_view t, std::string_view df, std::string_view delta, LineTexts& texts)
+      : inputs_{std::string(t), std::string(df), std::string(delta)}, texts_(texts) {}
 
   std::string field_text(Field field) const override {
-    return field == Field::result ? outcome_.result.value_or("") : inputs_.at(static_cast<std::size_t>(field));
+    return field == Field::result ? texts_.result : inputs_.at(static_cast<std::size_t>(field));
   }
   void set_field_text(Field field, const std::string& text) override {
     if (field == Field::result) {
-      outcome_.result = text;
+      texts_.result = text;
     } else {
       inputs_.at(static_cast<std::size_t>(field)) = text;
     }
   }
   void focus_field(Field /*field*/) override {}  // no focus without a window
-  void show_message(std::string_view text) override { outcome_.messages.emplace_back(text); }
+  void show_message(std::string_view text) override { texts_.add_message(text); }
 
  private:
   std::array<std::string, 3> inputs_;
-  LineEvaluation& outcome_;
+  LineTexts& texts_;
 };
 
 }  // namespace
 
-LineEvaluation evaluate_probability(std::string_view t, std::string_view df, std::string_view delta) {
-  LineEvaluation outcome;
-  TextView view(t, df, delta, outcome);
+LineEvaluation evaluate_probability(std::string_view t, std::string_view df, std::string_view delta, LineTexts& texts) {
+  texts.clear();
+  TextView view(t, df, delta, texts);
   try {
-    outcome.rejected = request::compute_probability(view) != request::RequestOutcome::result_written;
+    return {.rejected = request::compute_probability(view) != request::RequestOutcome::result_written};
   } catch (const platform::FloatingPointFault& fault) {
-    outcome.faulted = true;
-    outcome.messages.push_back(platform::error_report_text(fault));
+    texts.add_message(platform::error_report_text(fault));
+    return {.faulted = true};
   }
-  return outcome;
 }
 
 }  // namespace nct::cli

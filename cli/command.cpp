@@ -1,5 +1,6 @@
 #include "cli/command.hpp"
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +20,17 @@ namespace {
 
 std::string stream_problem(std::string_view action, int error_number) {
   return std::string(action).append(": ").append(std::strerror(error_number));
+}
+
+// The cores this process may run on: those of its CPU affinity mask, which taskset and cpusets
+// narrow (std::thread::hardware_concurrency counts every core online).
+unsigned usable_cores() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (sched_getaffinity(0, sizeof cores, &cores) == 0) {
+    return static_cast<unsigned>(std::max(1, CPU_COUNT(&cores)));
+  }
+  return std::max(1U, std::thread::hardware_concurrency());
 }
 
 }  // namespace
@@ -42,21 +54,17 @@ int write_all(std::string_view program, int fd, std::string_view text, std::stri
   return 0;
 }
 
-int finish_single(std::string_view program, const LineEvaluation& evaluation) {
-  std::string messages;
-  for (const std::string& message : evaluation.messages) {
-    messages.append(message).append("\n");
-  }
-  if (const int status = write_all(program, STDERR_FILENO, messages, "standard error"); status != 0) {
+int finish_single(std::string_view program, LineEvaluation evaluation, const LineTexts& texts) {
+  if (const int status = write_all(program, STDERR_FILENO, texts.messages, "standard error"); status != 0) {
     return status;
   }
   if (evaluation.faulted) {
     return exit_fault;
   }
-  if (evaluation.rejected || !evaluation.result) {
+  if (evaluation.rejected || texts.result.empty()) {
     return exit_input_rejected;
   }
-  return write_all(program, STDOUT_FILENO, *evaluation.result + "\n", "standard output");
+  return write_all(program, STDOUT_FILENO, texts.result + "\n", "standard output");
 }
 
 int run_command(std::string_view program, int argc, char** argv, int (*run)(std::span<const char* const>)) {
@@ -74,7 +82,7 @@ int run_command(std::string_view program, int argc, char** argv, int (*run)(std:
 int run_batch_command(std::string_view program, const LineEvaluator& evaluate,
                       std::span<const std::string_view> inputs, BatchSettings settings) {
   defer_interruptions();
-  settings.workers = std::max(1U, std::thread::hardware_concurrency());
+  settings.workers = usable_cores();
   const BatchOutcome outcome = run_batch(inputs, STDOUT_FILENO, evaluate, settings);
   switch (outcome.ending) {
     case BatchOutcome::Ending::interrupted:

@@ -27,7 +27,7 @@ int write_all(std::string_view program, int fd, std::string_view text, std::stri
 
 // The messages of one evaluation to standard error, then its result and a newline to standard
 // output; the exit status that tells what happened.
-int finish_single(std::string_view program, const LineEvaluation& evaluation);
+int finish_single(std::string_view program, LineEvaluation evaluation, const LineTexts& texts);
 
 // A command's main: `run` on the arguments after the program's name; an exception that escapes it
 // (out of memory, or any other) is reported on standard error and ends with exit_out_of_resources.

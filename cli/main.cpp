@@ -97,8 +97,9 @@ LineEvaluator evaluator(const Invocation& invocation) {
     return nct::cli::evaluate_probability;
   }
   const int digits = invocation.digits != 0 ? invocation.digits : nct::cli::default_result_digits;
-  return [function, digits](std::string_view first, std::string_view second, std::string_view third) {
-    return nct::cli::evaluate_accurate(*function, digits, first, second, third);
+  return [function, digits](std::string_view first, std::string_view second, std::string_view third,
+                             nct::cli::LineTexts& texts) {
+    return nct::cli::evaluate_accurate(*function, digits, first, second, third, texts);
   };
 }
 
@@ -125,8 +126,10 @@ int run(std::span<const char* const> arguments) {
     case Invocation::Action::evaluate_one:
       break;
   }
-  const auto& texts = invocation.texts;
-  return nct::cli::finish_single(program, evaluator(invocation)(texts[0], texts[1], texts[2]));
+  const auto& inputs = invocation.texts;
+  nct::cli::LineTexts texts;
+  const nct::cli::LineEvaluation evaluation = evaluator(invocation)(inputs[0], inputs[1], inputs[2], texts);
+  return nct::cli::finish_single(program, evaluation, texts);
 }
 
 }  // namespace

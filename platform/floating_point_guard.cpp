@@ -40,6 +40,10 @@ fpu_control_t x87_control_word() {
 
 void load_x87_control_word(fpu_control_t word) { _FPU_SETCW(word); }
 
+// The x87 unit's exception flags cleared with its own instruction: feclearexcept stores and reloads
+// the whole x87 environment to do it, which costs several times as much.
+void clear_x87_flags() { __asm__ volatile("fnclex"); }
+
 }  // namespace
 
 FloatingPointGuard::FloatingPointGuard()
@@ -61,7 +65,7 @@ FloatingPointGuard::~FloatingPointGuard() {
   if (caller_had_flags_) {
     fesetenv(&saved_environment_);
   } else {
-    feclearexcept(FE_ALL_EXCEPT);
+    clear_x87_flags();  // the SSE flags come back with the caller's MXCSR below
     load_x87_control_word(saved_control_word_);
   }
   _mm_setcsr(saved_mxcsr_);

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <langinfo.h>
 #include <locale.h>
-#include <utility>
 
 namespace nct::platform {
 namespace {
@@ -34,31 +33,44 @@ locale_t c_locale() {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Takes a run of decimal digits from the front of `text`, appending them to `out`.
-std::size_t take_digits(std::string_view& text, std::string& out) {
+// Takes the run of decimal digits at the front of `text`.
+std::string_view take_digits(std::string_view& text) {
   std::size_t count = 0;
   while (count < text.size() && is_digit(text[count])) {
     ++count;
   }
-  out.append(text.substr(0, count));
+  const std::string_view digits = text.substr(0, count);
   text.remove_prefix(count);
-  return count;
+  return digits;
 }
 
 // What may stand before and after a number: the space, and what else a paste brings along unseen,
 // in UTF-8: tab, line feed, carriage return, no-break space U+00A0, ideographic space U+3000.
 constexpr std::array<std::string_view, 6> blanks = {" ", "\t", "\n", "\r", "\xC2\xA0", "\xE3\x80\x80"};
 
-// `text` without the blanks at its two ends.
+// Whether `c` may belong to a blank: the blanks are ASCII control characters and the space, or
+// UTF-8 sequences, whose bytes are all above 0x7F; a number's first and last bytes never are.
+bool may_be_blank_byte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte <= ' ' || byte > 0x7F;
+}
+
+// `text` without the blanks at its two ends. Each blank is one character in UTF-8, so trimming one end
+// and then the other removes what trimming them in turn would.
 std::string_view without_surrounding_blanks(std::string_view text) {
-  for (bool trimmed = true; trimmed;) {
+  for (bool trimmed = true; trimmed && !text.empty() && may_be_blank_byte(text.front());) {
     trimmed = false;
     for (const std::string_view blank : blanks) {
-      if (text.starts_with(blank)) {
+      if (!trimmed && text.starts_with(blank)) {
         text.remove_prefix(blank.size());
         trimmed = true;
       }
-      if (text.ends_with(blank)) {
+    }
+  }
+  for (bool trimmed = true; trimmed && !text.empty() && may_be_blank_byte(text.back());) {
+    trimmed = false;
+    for (const std::string_view blank : blanks) {
+      if (!trimmed && text.ends_with(blank)) {
         text.remove_suffix(blank.size());
         trimmed = true;
       }
@@ -67,40 +79,62 @@ std::string_view without_surrounding_blanks(std::string_view text) {
   return text;
 }
 
-// Rewrites an accepted text in the C locale's form ("-12.5e3"); nothing when the shape is wrong.
-std::optional<std::string> canonical_form(std::string_view text, std::string_view separator) {
+// The parts of an accepted text, in the text itself.
+struct NumberShape {
+  char sign = 0;  // '+', '-', or 0 for none
+  std::string_view integer_digits;
+  std::string_view fraction_digits;
+  char exponent_sign = 0;            // '+', '-', or 0 for none
+  std::string_view exponent_digits;  // empty without an exponent
+};
+
+// Reads the parts of a text into `shape`; false when the text does not have the accepted shape. (The
+// parts are written in place: an optional of them, returned and copied, cost a stalled store
+// forwarding per number.)
+bool read_shape(std::string_view text, std::string_view separator, NumberShape& shape) {
   text = without_surrounding_blanks(text);
   if (text.empty()) {
-    return std::nullopt;
+    return false;
   }
-
-  std::string canonical;
   if (text.front() == '+' || text.front() == '-') {
-    canonical.push_back(text.front());
+    shape.sign = text.front();
     text.remove_prefix(1);
   }
-  std::size_t mantissa_digits = take_digits(text, canonical);
+  shape.integer_digits = take_digits(text);
   if (!separator.empty() && text.starts_with(separator)) {
     text.remove_prefix(separator.size());
-    canonical.push_back('.');
-    mantissa_digits += take_digits(text, canonical);
+    shape.fraction_digits = take_digits(text);
   }
-  if (mantissa_digits == 0) {
-    return std::nullopt;
+  if (shape.integer_digits.empty() && shape.fraction_digits.empty()) {
+    return false;
   }
   if (!text.empty() && (text.front() == 'e' || text.front() == 'E')) {
     text.remove_prefix(1);
-    canonical.push_back('e');
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-      canonical.push_back(text.front());
+      shape.exponent_sign = text.front();
       text.remove_prefix(1);
     }
-    if (take_digits(text, canonical) == 0) {
-      return std::nullopt;
+    shape.exponent_digits = take_digits(text);
+    if (shape.exponent_digits.empty()) {
+      return false;
     }
   }
-  if (!text.empty()) {
-    return std::nullopt;
+  return text.empty();
+}
+
+// The text in the C locale's form ("-12.5e3"), for strtold.
+std::string canonical_form(const NumberShape& shape) {
+  std::string canonical;
+  if (shape.sign != 0) {
+    canonical.push_back(shape.sign);
+  }
+  canonical.append(shape.integer_digits).append(".").append(shape.fraction_digits);
+  if (!shape.exponent_digits.empty()) {
+    canonical.push_back('e');
+    if (shape.exponent_sign != 0) {
+      canonical.push_back(shape.exponent_sign);
+    }
+    canonical.append(shape.exponent_digits);
   }
   return canonical;
 }
@@ -119,75 +153,144 @@ constexpr std::array<long double, 28> exact_powers_of_ten = [] {
 constexpr int general_format_digits = 15;
 constexpr int largest_exact_digits = 19;  // 10^19 < 2^64
 
-// A positive finite value rounded to n significant digits (ties to even): 0.d1d2...dn · 10^(exponent+1).
-struct RoundedDecimal {
-  std::string digits;  // n digits, the first nonzero
-  int exponent;        // decimal exponent of the first digit
-};
-
-std::uint64_t power_of_ten(int exponent) {
-  std::uint64_t power = 1;
-  for (int k = 0; k < exponent; ++k) {
-    power *= 10;
+// Powers of five up to 5^55 < 2^128, the factors of the powers of ten that are not powers of two.
+constexpr std::array<unsigned __int128, 56> powers_of_five = [] {
+  std::array<unsigned __int128, 56> powers{};
+  unsigned __int128 power = 1;
+  for (unsigned __int128& p : powers) {
+    p = power;
+    power *= 5;
   }
-  return power;
-}
+  return powers;
+}();
 
-// Exact integer rounding to n <= 19 digits for 1e-5 <= magnitude < 1e15, where magnitude = m / 2^shift
-// with a 64-bit m and 10^(n - 1 - exponent) fits in 64 bits: the 128-bit product m · 10^(n - 1 -
-// exponent) is split into quotient and remainder by 2^shift. Nothing for other magnitudes.
-std::optional<RoundedDecimal> round_exactly(long double magnitude, int significant_digits) {
-  if (!(magnitude >= 1e-5L && magnitude < 1e15L) || significant_digits > largest_exact_digits) {
-    return std::nullopt;
+// A 64-bit significand times a power of five, high · 2^64 + low, and the parts of it that rounding
+// the quotient by a power of two looks at.
+class WideProduct {
+ public:
+  WideProduct(std::uint64_t significand, unsigned __int128 factor) {
+    const unsigned __int128 low_part = static_cast<unsigned __int128>(significand) * static_cast<std::uint64_t>(factor);
+    const unsigned __int128 high_part =
+        static_cast<unsigned __int128>(significand) * static_cast<std::uint64_t>(factor >> 64);
+    high_ = high_part + (low_part >> 64);
+    low_ = static_cast<std::uint64_t>(low_part);
   }
-  const std::uint64_t smallest_rounded = power_of_ten(significant_digits - 1);
-  const std::uint64_t largest_rounded = power_of_ten(significant_digits);  // exclusive
-  int binary_exponent = 0;
-  const long double fraction = std::frexp(magnitude, &binary_exponent);
-  const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
-  const int shift = 64 - binary_exponent;  // 14 <= shift <= 81
-  auto exponent = static_cast<int>(std::floor(static_cast<long double>(binary_exponent - 1) * 0.30102999566398119521L));
-  for (;;) {
-    const int scale = significant_digits - 1 - exponent;
-    if (scale < 0 || scale > largest_exact_digits) {
+
+  // The quotient by 2^shift (1 <= shift <= 191), or nothing where it is 2^64 or more.
+  std::optional<std::uint64_t> quotient(int shift) const {
+    if (shift >= 64) {
+      const unsigned __int128 quotient = high_ >> (shift - 64);
+      return quotient >> 64 == 0 ? std::optional(static_cast<std::uint64_t>(quotient)) : std::nullopt;
+    }
+    if (high_ >> shift != 0) {
       return std::nullopt;
     }
-    const unsigned __int128 product = static_cast<unsigned __int128>(significand) * power_of_ten(scale);
-    auto digits = static_cast<std::uint64_t>(product >> shift);
-    if (digits >= largest_rounded) {
+    return static_cast<std::uint64_t>(high_ << (64 - shift)) | (low_ >> shift);
+  }
+  // Bit `i` (0 <= i <= 190).
+  bool bit(int i) const { return ((i < 64 ? low_ >> i : high_ >> (i - 64)) & 1U) != 0; }
+  // Whether any bit below bit `i` is set.
+  bool any_below(int i) const {
+    if (i <= 64) {
+      return i == 64 ? low_ != 0 : (low_ & ((std::uint64_t{1} << i) - 1)) != 0;
+    }
+    return low_ != 0 || (high_ & ((static_cast<unsigned __int128>(1) << (i - 64)) - 1)) != 0;
+  }
+
+ private:
+  unsigned __int128 high_;
+  std::uint64_t low_;
+};
+
+// A positive finite value rounded to n significant digits (ties to even): 0.d1d2...dn · 10^(exponent+1).
+struct RoundedDecimal {
+  std::array<char, 24> digits{};  // `count` digits, the first nonzero
+  std::size_t count = 0;
+  int exponent = 0;  // decimal exponent of the first digit
+
+  std::string_view text() const { return {digits.data(), count}; }
+};
+
+// Powers of ten up to 10^19 < 2^64.
+constexpr std::array<std::uint64_t, 20> powers_of_ten = [] {
+  std::array<std::uint64_t, 20> powers{};
+  std::uint64_t power = 1;
+  for (std::uint64_t& p : powers) {
+    p = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
+// The n digits of a rounding as one integer, and the decimal exponent of the first.
+struct DecimalDigits {
+  std::uint64_t digits;
+  // cppcheck-suppress unusedStructMember ; read through the optional that round_exactly returns
+  int exponent;
+};
+
+// Exact integer rounding to n <= 19 digits for magnitudes below 1e15, where magnitude = m / 2^shift
+// with a 64-bit m and the scale s = n - 1 - exponent lies in 0..55: m · 10^s = (m · 5^s) · 2^s, so the
+// 192-bit product m · 5^s divided by 2^(shift - s) gives the digits, and its bits below them the
+// rounding. Nothing for other magnitudes (17 digits: below about 1e-39).
+std::optional<DecimalDigits> round_exactly(long double magnitude, int significant_digits) {
+  if (!(magnitude < 1e15L) || significant_digits > largest_exact_digits) {
+    return std::nullopt;
+  }
+  const std::uint64_t smallest_rounded = powers_of_ten.at(static_cast<std::size_t>(significant_digits - 1));
+  const std::uint64_t largest_rounded = powers_of_ten.at(static_cast<std::size_t>(significant_digits));  // exclusive
+  int binary_exponent = 0;
+  const long double fraction = std::frexp(magnitude, &binary_exponent);
+  const auto significand = static_cast<std::uint64_t>(fraction * 0x1p64L);
+  const int shift = 64 - binary_exponent;
+  // floor((binary_exponent - 1) log10 2), or one off it (78913 / 2^18 is log10 2 to 8e-7): the loop
+  // corrects it.
+  int exponent = ((binary_exponent - 1) * 78913) >> 18;
+  for (;;) {
+    const int scale = significant_digits - 1 - exponent;
+    const int quotient_shift = shift - scale;
+    if (scale < 0 || scale >= static_cast<int>(powers_of_five.size()) || quotient_shift < 1 || quotient_shift > 191) {
+      return std::nullopt;
+    }
+    const WideProduct product(significand, powers_of_five[static_cast<std::size_t>(scale)]);
+    const std::optional<std::uint64_t> quotient = product.quotient(quotient_shift);
+    if (!quotient || *quotient >= largest_rounded) {
       ++exponent;
       continue;
     }
+    std::uint64_t digits = *quotient;
     if (digits < smallest_rounded) {
       --exponent;
       continue;
     }
-    const unsigned __int128 remainder = product & ((static_cast<unsigned __int128>(1) << shift) - 1);
-    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
-    if (remainder > half || (remainder == half && (digits & 1U) != 0)) {
+    // Up when the remainder is above half the divisor, or exactly half and the digits are odd.
+    if (product.bit(quotient_shift - 1) && (product.any_below(quotient_shift - 1) || (digits & 1U) != 0)) {
       ++digits;
     }
     if (digits == largest_rounded) {
-      return RoundedDecimal{std::to_string(smallest_rounded), exponent + 1};
+      return DecimalDigits{smallest_rounded, exponent + 1};
     }
-    return RoundedDecimal{std::to_string(digits), exponent};
+    return DecimalDigits{digits, exponent};
   }
 }
 
 // Any positive finite value: the exact integer path where it applies, the library otherwise.
 RoundedDecimal round_to_significant_digits(long double magnitude, int significant_digits) {
-  if (auto rounded = round_exactly(magnitude, significant_digits)) {
-    return std::move(*rounded);
+  RoundedDecimal rounded;
+  if (const auto exact = round_exactly(magnitude, significant_digits)) {
+    const auto written = std::to_chars(rounded.digits.data(), rounded.digits.data() + rounded.digits.size(), exact->digits);
+    rounded.count = static_cast<std::size_t>(written.ptr - rounded.digits.data());
+    rounded.exponent = exact->exponent;
+    return rounded;
   }
   const PreservedFloatingPointEnvironment preserved;
   std::array<char, 64> buffer{};  // d.ddddddddddddddddddddde±xxxx
   const auto converted = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
                                        std::chars_format::scientific, significant_digits - 1);
   const std::string_view scientific(buffer.data(), converted.ptr);
-  RoundedDecimal rounded{{}, 0};
   for (const char c : scientific.substr(0, scientific.find('e'))) {
     if (is_digit(c)) {
-      rounded.digits.push_back(c);
+      rounded.digits.at(rounded.count++) = c;
     }
   }
   const auto exponent_text = scientific.substr(scientific.find('e') + 1);
@@ -200,46 +303,40 @@ RoundedDecimal round_to_significant_digits(long double magnitude, int significan
 // with at most 19 significant digits and a decimal scale within ±27, the digits and the power of ten
 // are both exact, and one multiplication or division rounds the value correctly. Needs the unit at
 // full precision rounding to nearest; nothing for any other text or environment.
-std::optional<long double> read_exactly(std::string_view canonical) {
+std::optional<long double> read_exactly(const NumberShape& shape) {
   if (!runs_at_full_precision_to_nearest()) {
     return std::nullopt;
   }
-  const bool negative = canonical.front() == '-';
   std::uint64_t mantissa = 0;
   int significant = 0;
-  int fraction_digits = 0;
-  bool in_fraction = false;
-  std::size_t i = (canonical.front() == '-' || canonical.front() == '+') ? 1 : 0;
-  for (; i < canonical.size() && canonical[i] != 'e'; ++i) {
-    if (canonical[i] == '.') {
-      in_fraction = true;
-      continue;
+  for (const std::string_view digits : {shape.integer_digits, shape.fraction_digits}) {
+    for (const char c : digits) {
+      if (mantissa == 0 && c == '0') {
+        continue;
+      }
+      if (++significant > 19) {
+        return std::nullopt;
+      }
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
     }
-    fraction_digits += in_fraction ? 1 : 0;
-    if (mantissa == 0 && canonical[i] == '0') {
-      continue;
-    }
-    if (++significant > 19) {
-      return std::nullopt;
-    }
-    mantissa = mantissa * 10 + static_cast<std::uint64_t>(canonical[i] - '0');
   }
   int exponent = 0;
-  if (i < canonical.size()) {
-    const auto text = canonical.substr(i + 1 + (canonical[i + 1] == '+' ? 1 : 0));
-    if (std::from_chars(text.data(), text.data() + text.size(), exponent).ec != std::errc{} ||
-        std::abs(exponent) > 100) {
+  if (const std::string_view digits = shape.exponent_digits; !digits.empty()) {
+    if (std::from_chars(digits.data(), digits.data() + digits.size(), exponent).ec != std::errc{} || exponent > 100) {
       return std::nullopt;
     }
+    exponent = shape.exponent_sign == '-' ? -exponent : exponent;
   }
-  const int scale = exponent - fraction_digits;
-  if (std::abs(scale) >= static_cast<int>(exact_powers_of_ten.size())) {
+  // The fraction's digits, counted in 64 bits: a text may have more of them than an int holds.
+  const std::int64_t scale = exponent - static_cast<std::int64_t>(shape.fraction_digits.size());
+  const std::uint64_t power_index = scale >= 0 ? static_cast<std::uint64_t>(scale) : 0 - static_cast<std::uint64_t>(scale);
+  if (power_index >= exact_powers_of_ten.size()) {
     return std::nullopt;
   }
   const auto digits = static_cast<long double>(mantissa);
-  const long double power = exact_powers_of_ten[static_cast<std::size_t>(std::abs(scale))];
+  const long double power = exact_powers_of_ten[power_index];
   const long double magnitude = scale >= 0 ? digits * power : digits / power;
-  return negative ? -magnitude : magnitude;
+  return shape.sign == '-' ? -magnitude : magnitude;
 }
 
 std::string with_separator(std::string_view c_text, std::string_view separator) {
@@ -270,15 +367,16 @@ ScopedDecimalSeparator::ScopedDecimalSeparator(std::string_view separator)
 ScopedDecimalSeparator::~ScopedDecimalSeparator() { separator_override.store(enclosing_, std::memory_order_release); }
 
 std::optional<long double> text_to_number(std::string_view text, std::string_view separator) {
-  const auto canonical = canonical_form(text, separator);
-  if (!canonical) {
+  NumberShape shape;
+  if (!read_shape(text, separator, shape)) {
     return std::nullopt;
   }
-  if (const auto value = read_exactly(*canonical)) {
-    return value;
+  if (const auto value = read_exactly(shape)) {
+    return *value;
   }
+  const std::string canonical = canonical_form(shape);
   const PreservedFloatingPointEnvironment preserved;
-  const long double value = strtold_l(canonical->c_str(), nullptr, c_locale());
+  const long double value = strtold_l(canonical.c_str(), nullptr, c_locale());
   if (std::isinf(value)) {
     return std::nullopt;
   }
@@ -290,37 +388,49 @@ std::string number_to_text(long double value, std::string_view separator) {
 }
 
 std::string number_to_text(long double value, int significant_digits, std::string_view separator) {
+  std::string text;
+  append_number_text(text, value, significant_digits, separator);
+  return text;
+}
+
+void append_number_text(std::string& text, long double value, int significant_digits, std::string_view separator) {
   if (std::isnan(value)) {
-    return "NAN";
+    text.append("NAN");
+    return;
   }
   if (std::isinf(value)) {
-    return value < 0 ? "-INF" : "INF";
+    text.append(value < 0 ? "-INF" : "INF");
+    return;
   }
   if (value == 0) {
-    return "0";
+    text.append("0");
+    return;
   }
-  auto rounded = round_to_significant_digits(std::fabs(value), significant_digits);
-  std::string& digits = rounded.digits;
-  digits.erase(digits.find_last_not_of('0') + 1);
+  const RoundedDecimal rounded = round_to_significant_digits(std::fabs(value), significant_digits);
+  std::string_view digits = rounded.text();
+  digits = digits.substr(0, digits.find_last_not_of('0') + 1);
   const int exponent = rounded.exponent;
 
-  std::string text = value < 0 ? "-" : "";
+  if (value < 0) {
+    text.push_back('-');
+  }
   const auto digit_count = static_cast<int>(digits.size());
   if (exponent < -4 || exponent >= 15) {
     text.push_back(digits.front());
     if (digit_count > 1) {
-      text.append(separator).append(digits, 1);
+      text.append(separator).append(digits.substr(1));
     }
-    text.append("E").append(std::to_string(exponent));
+    std::array<char, 8> exponent_text{};  // -4951
+    const auto written = std::to_chars(exponent_text.data(), exponent_text.data() + exponent_text.size(), exponent);
+    text.append("E").append(exponent_text.data(), written.ptr);
   } else if (exponent < 0) {
     text.append("0").append(separator).append(static_cast<std::size_t>(-exponent - 1), '0').append(digits);
   } else if (digit_count > exponent + 1) {
     const std::size_t integer_digits = static_cast<std::size_t>(exponent) + 1;
-    text.append(digits, 0, integer_digits).append(separator).append(digits, integer_digits);
+    text.append(digits.substr(0, integer_digits)).append(separator).append(digits.substr(integer_digits));
   } else {
     text.append(digits).append(static_cast<std::size_t>(exponent + 1 - digit_count), '0');
   }
-  return text;
 }
 
 std::string format_fixed(long double value, int width, int decimals, std::string_view separator) {

@@ -46,6 +46,10 @@ std::string number_to_text(long double value, std::string_view separator = decim
 std::string number_to_text(long double value, int significant_digits,
                            std::string_view separator = decimal_separator());
 
+// Appends that text to `text`, for callers that write many numbers into one buffer.
+void append_number_text(std::string& text, long double value, int significant_digits,
+                        std::string_view separator = decimal_separator());
+
 // printf's "%<width>.<decimals>f": fixed notation right-aligned in `width` characters, with the given
 // separator; a negative zero prints as zero.
 std::string format_fixed(long double value, int width, int decimals,

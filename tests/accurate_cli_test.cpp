@@ -22,8 +22,20 @@ namespace {
 
 using nct::cli::AccurateFunction;
 using nct::cli::accurate_functions;
-using nct::cli::evaluate_accurate;
 using nct::testing::run_process;
+
+// What an evaluation told and wrote.
+struct Evaluated {
+  nct::cli::LineEvaluation outcome;
+  nct::cli::LineTexts texts;
+};
+
+Evaluated evaluate_accurate(const AccurateFunction& function, int digits, std::string_view first,
+                            std::string_view second, std::string_view third) {
+  Evaluated evaluated;
+  evaluated.outcome = nct::cli::evaluate_accurate(function, digits, first, second, third, evaluated.texts);
+  return evaluated;
+}
 
 const AccurateFunction& function_of(std::string_view option) {
   for (const AccurateFunction& function : accurate_functions) {
@@ -179,14 +191,14 @@ TEST_P(AccurateRoundTrip, InverseThenForwardGivesBackP) {
   const bool p_last = c.inverse == "--delta";
   const std::string& p_text = p_last ? c.texts[2] : c.texts[0];
   const auto solved = evaluate_accurate(function_of(c.inverse), 21, c.texts[0], c.texts[1], c.texts[2]);
-  ASSERT_TRUE(solved.result.has_value()) << (solved.messages.empty() ? "" : solved.messages.front());
-  const std::string first = p_last ? c.texts[0] : *solved.result;
-  const std::string third = p_last ? *solved.result : c.texts[2];
+  ASSERT_FALSE(solved.texts.result.empty()) << solved.texts.messages;
+  const std::string first = p_last ? c.texts[0] : solved.texts.result;
+  const std::string third = p_last ? solved.texts.result : c.texts[2];
   const auto forward = evaluate_accurate(function_of(c.forward), 21, first, c.texts[1], third);
-  ASSERT_TRUE(forward.result.has_value());
+  ASSERT_FALSE(forward.texts.result.empty());
   const long double p = *nct::platform::text_to_number(p_text, ".");
-  EXPECT_LE(std::fabs(*nct::platform::text_to_number(*forward.result, ".") - p), 1e-12L * p)
-      << c.inverse << " gave " << *solved.result;
+  EXPECT_LE(std::fabs(*nct::platform::text_to_number(forward.texts.result, ".") - p), 1e-12L * p)
+      << c.inverse << " gave " << solved.texts.result;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -210,7 +222,7 @@ TEST(AccurateBatch, WritesTheCalculatorsColumnsAndStatus) {
       "0.5\t10\t3\t\n";
   const auto run = run_process(NCT_PROBABILITY_EXECUTABLE, {"--isf", "--batch"}, {"LC_ALL=C"}, input);
   const auto value = [](const char* p) {
-    return *evaluate_accurate(function_of("--isf"), 17, p, "10", "3").result;
+    return evaluate_accurate(function_of("--isf"), 17, p, "10", "3").texts.result;
   };
   EXPECT_EQ(run.standard_output, "0.5\t10\t3\t" + value("0.5") + "\t\n" +
                                      "1e-10\t10\t3\t" + value("1e-10") + "\t\n" +
@@ -232,27 +244,27 @@ TEST(AccurateBatch, DigitsApplyToEveryLine) {
 TEST(AccurateCommaLocale, ReadsAndWritesTheLocalesSeparator) {
   const nct::platform::ScopedDecimalSeparator comma(",");
   const auto evaluation = evaluate_accurate(function_of("--cdf"), 17, "2,5", "10", "0,5");
-  ASSERT_TRUE(evaluation.result.has_value());
+  ASSERT_FALSE(evaluation.texts.result.empty());
   const nct::platform::ScopedDecimalSeparator full_stop(".");
   const auto same = evaluate_accurate(function_of("--cdf"), 17, "2.5", "10", "0.5");
-  std::string expected = *same.result;
+  std::string expected = same.texts.result;
   expected.replace(expected.find('.'), 1, ",");
-  EXPECT_EQ(*evaluation.result, expected);
+  EXPECT_EQ(evaluation.texts.result, expected);
 }
 
 TEST(AccurateCommaLocale, RejectsAFullStop) {
   const nct::platform::ScopedDecimalSeparator comma(",");
   const auto evaluation = evaluate_accurate(function_of("--quantile"), 17, "0.5", "10", "3");
-  EXPECT_FALSE(evaluation.result.has_value());
-  EXPECT_EQ(evaluation.messages, std::vector<std::string>{"pには０より大きく１より小さい値を入れてください"});
-  EXPECT_TRUE(evaluation.rejected);
+  EXPECT_EQ(evaluation.texts.result, "");
+  EXPECT_EQ(evaluation.texts.messages, "pには０より大きく１より小さい値を入れてください\n");
+  EXPECT_TRUE(evaluation.outcome.rejected);
 }
 
 // What a routine's outcome becomes, with stand-ins for outcomes valid input should not give.
 struct OutcomeCase {
   std::string name;
   nct::accurate::Result (*compute)(long double, long double, long double) noexcept;
-  std::vector<std::string> messages;
+  std::string message;
 };
 
 void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
@@ -263,10 +275,10 @@ TEST_P(AccurateOutcome, HasNoNumberAndSaysWhy) {
   const OutcomeCase& c = GetParam();
   const AccurateFunction stand_in{"--stand-in", function_of("--cdf").texts, "", c.compute};
   const auto evaluation = evaluate_accurate(stand_in, 17, "1", "1", "1");
-  EXPECT_FALSE(evaluation.result.has_value());
-  EXPECT_EQ(evaluation.messages, c.messages);
-  EXPECT_TRUE(evaluation.rejected);
-  EXPECT_FALSE(evaluation.faulted);
+  EXPECT_EQ(evaluation.texts.result, "");
+  EXPECT_EQ(evaluation.texts.messages, c.message + "\n");
+  EXPECT_TRUE(evaluation.outcome.rejected);
+  EXPECT_FALSE(evaluation.outcome.faulted);
 }
 
 using nct::accurate::Result;
@@ -279,16 +291,16 @@ INSTANTIATE_TEST_SUITE_P(
                     [](long double, long double, long double) noexcept {
                       return Result{std::numeric_limits<long double>::infinity(), Status::ok};
                     },
-                    {"結果は long double で表せる範囲を超えます"}},
+                    "結果は long double で表せる範囲を超えます"},
         OutcomeCase{"InvalidArgument",
                     [](long double, long double, long double) noexcept { return Result{0, Status::invalid_argument}; },
-                    {"この値の組では計算できません"}},
+                    "この値の組では計算できません"},
         OutcomeCase{"NotReachable",
                     [](long double, long double, long double) noexcept { return Result{0, Status::not_reachable}; },
-                    {"このpを与えるdeltaは |delta| ≤ 100000 の範囲にありません"}},
+                    "このpを与えるdeltaは |delta| ≤ 100000 の範囲にありません"},
         OutcomeCase{"NoAccurateAnswer",
                     [](long double, long double, long double) noexcept { return Result{0, Status::no_accurate_answer}; },
-                    {"この値の組では精度のある答えが見つかりません"}}),
+                    "この値の組では精度のある答えが見つかりません"}),
     [](const ::testing::TestParamInfo<OutcomeCase>& info) { return info.param.name; });
 
 // A routine's answer stands even when it overflowed on the way, and the flag stays inside.
@@ -300,9 +312,9 @@ TEST(AccurateOutcome, AnOverflowOnTheWayLeavesTheAnswerAndTheCallersFlags) {
                                   }};
   std::feclearexcept(FE_ALL_EXCEPT);
   const auto evaluation = evaluate_accurate(stand_in, 17, "1", "1", "1");
-  EXPECT_EQ(evaluation.result, std::optional<std::string>("0.25"));
-  EXPECT_TRUE(evaluation.messages.empty());
-  EXPECT_FALSE(evaluation.faulted);
+  EXPECT_EQ(evaluation.texts.result, "0.25");
+  EXPECT_EQ(evaluation.texts.messages, "");
+  EXPECT_FALSE(evaluation.outcome.faulted);
   EXPECT_EQ(std::fetestexcept(FE_OVERFLOW), 0);
 }
 

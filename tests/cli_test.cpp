@@ -290,8 +290,9 @@ TEST(NctProbabilityBatchChunks, ManyChunksKeepInputOrderAndMatchSingleEvaluation
   const auto run = run_process(NCT_PROBABILITY_EXECUTABLE, {"--batch"}, {"LC_ALL=C"}, input);
   ASSERT_EQ(run.exit_status, 0);
   std::string expected;
+  nct::cli::LineTexts texts;
   for (const std::string& line : lines) {
-    expected += nct::cli::evaluate_batch_line(line, nct::cli::evaluate_probability).text + '\n';
+    nct::cli::append_batch_line(expected, line, nct::cli::evaluate_probability, texts);
   }
   EXPECT_TRUE(run.standard_output == expected) << "batch output differs from single evaluations";
 }

@@ -56,6 +56,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"2.5e-1", ".", 0.25L}, ParseCase{"0.1", ".", 0.1L},
                       ParseCase{"1e4932", ".", 1e4932L}, ParseCase{"1e-4950", ".", 1e-4950L},
                       ParseCase{"1e-5000", ".", 0}, ParseCase{"00012", ".", 12},
+                      // Exponents at and beyond the int range (-2147483648 once indexed a table with its
+                      // absolute value, which an int does not hold).
+                      ParseCase{"1e-2147483648", ".", 0}, ParseCase{"-1e-2147483648", ".", -0.0L},
+                      ParseCase{"5e-99999999999", ".", 0}, ParseCase{"1e99999999999", ".", fails},
                       ParseCase{"1e5000", ".", fails}, ParseCase{"-1.2e4933", ".", fails},
                       ParseCase{"", ".", fails}, ParseCase{"   ", ".", fails}, ParseCase{"abc", ".", fails},
                       ParseCase{"1,5", ".", fails}, ParseCase{"1.2.3", ".", fails},

@@ -173,12 +173,11 @@ void sample_size_lines(const power::Study& study, long double n, std::string_vie
 }  // namespace
 
 LineEvaluation evaluate_power(const PowerSettings& settings, PowerSolve solve, const PowerTexts& texts,
-                              PowerLayout layout) {
-  LineEvaluation evaluation;
+                              PowerLayout layout, LineTexts& out) {
+  out.clear();
   const auto reject = [&](std::string_view message) {
-    evaluation.messages.emplace_back(message);
-    evaluation.rejected = true;
-    return evaluation;
+    out.add_message(message);
+    return LineEvaluation{.rejected = true};
   };
   Reader reader;
   power::Study study{settings.design, settings.alternative, {}};
@@ -298,8 +297,8 @@ LineEvaluation evaluate_power(const PowerSettings& settings, PowerSolve solve, c
       break;
     }
   }
-  evaluation.result = answer.text();
-  return evaluation;
+  out.result = answer.text();
+  return {};
 }
 
 std::string_view power_batch_fields(PowerSolve solve) {
@@ -333,7 +332,8 @@ unsigned power_batch_columns(PowerSolve solve) {
 }
 
 LineEvaluator power_batch_evaluator(const PowerSettings& settings, PowerSolve solve) {
-  return [settings, solve](std::string_view first, std::string_view second, std::string_view third) {
+  return [settings, solve](std::string_view first, std::string_view second, std::string_view third,
+                           LineTexts& out) {
     PowerTexts texts;
     switch (solve) {
       case PowerSolve::power:
@@ -352,7 +352,7 @@ LineEvaluator power_batch_evaluator(const PowerSettings& settings, PowerSolve so
         texts = {first, {}, {}, {}, second, third};
         break;
     }
-    return evaluate_power(settings, solve, texts, PowerLayout::columns);
+    return evaluate_power(settings, solve, texts, PowerLayout::columns, out);
   };
 }
 

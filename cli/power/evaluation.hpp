@@ -24,9 +24,10 @@ enum class PowerLayout {
   columns,  // --batch: the answer's values, tab-separated (see power_batch_fields)
 };
 
-// alpha left out of a solve of n, d or power is 0.05; level left out of an interval is 0.95.
+// alpha left out of a solve of n, d or power is 0.05; level left out of an interval is 0.95. The
+// answer and the messages go to `out`.
 LineEvaluation evaluate_power(const PowerSettings& settings, PowerSolve solve, const PowerTexts& texts,
-                              PowerLayout layout);
+                              PowerLayout layout, LineTexts& out);
 
 // --batch: the names of a line's three fields for `solve` ("N D ALPHA"), how many columns its answer
 // has, and the evaluation of a line. The columns written after the three fields: power: the power; n: the smallest whole n (n1),

@@ -95,8 +95,10 @@ int run(std::span<const char* const> arguments) {
   }
   const nct::cli::PowerTexts texts{invocation.n, invocation.d, invocation.alpha,
                                    invocation.power, invocation.t, invocation.level};
-  return nct::cli::finish_single(
-      program, nct::cli::evaluate_power(invocation.settings, invocation.solve, texts, nct::cli::PowerLayout::report));
+  nct::cli::LineTexts out;
+  const nct::cli::LineEvaluation evaluation =
+      nct::cli::evaluate_power(invocation.settings, invocation.solve, texts, nct::cli::PowerLayout::report, out);
+  return nct::cli::finish_single(program, evaluation, out);
 }
 
 }  // namespace
