@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # How fast `nct-probability --cdf --batch` ends on SIGTERM, SIGHUP and SIGINT while its streams are
-# always ready: input from a file of LINES (default 3,000,000) lines "3.0<TAB>10<TAB>3.0", output to
-# a file. The signal is sent one second after the start; the script prints, for each signal and
+# always ready: input from a file of LINES (default 20,000,000, enough to outlast the second on 15
+# cores) lines "3.0<TAB>10<TAB>3.0", output to a file. The signal is sent one second after the start; the script prints, for each signal and
 # each of REPEATS (default 3) runs, the time from kill(2) to the end of the process, the status a
 # shell reports, the lines written and whether the output ends with a whole line.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${NCT_BUILD_DIR:-$root/build}
-lines=${1:-3000000}
+lines=${1:-20000000}
 repeats=${2:-3}
 cmake --build "$build_dir" --target nct-probability >/dev/null
 work=$(mktemp -d)
