@@ -7,6 +7,7 @@
 
 #include "accurate/negligible_term.hpp"
 #include "accurate/normal.hpp"
+#include "accurate/x87_walk.hpp"
 
 #include <array>
 #include <cmath>
@@ -256,6 +257,26 @@ SeriesForm series_form(long double u, long double df, long double v, const Norma
   return difference ? SeriesForm::difference : SeriesForm::complement;
 }
 
+// The forward step's factors of j alone, for j below forward_factor_orders, as walk computes them
+// (1/(j+3/2), 1/(j+2), 1/(j+1), 1/(j+3/2) from one division; the compiler's arithmetic at compile time is
+// IEEE's, as the x87's with a 64-bit significand and rounding to nearest).
+constexpr int forward_factor_orders = 256;
+using ForwardFactors = std::array<std::array<long double, 4>, forward_factor_orders>;
+constexpr ForwardFactors forward_factors = [] {
+  ForwardFactors factors{};
+  for (int order = 0; order < forward_factor_orders; ++order) {
+    const long double j = order;
+    const long double half_whole = (j + 1.5L) * (j + 2);
+    const long double poisson = (j + 1) * (j + 1.5L);
+    const long double inverse = 1 / (half_whole * poisson);
+    const long double inverse_half_whole = poisson * inverse;
+    const long double inverse_poisson = half_whole * inverse;
+    factors[static_cast<std::size_t>(order)] = {(j + 2) * inverse_half_whole, (j + 1.5L) * inverse_half_whole,
+                                                (j + 1.5L) * inverse_poisson, (j + 1) * inverse_poisson};
+  }
+  return factors;
+}();
+
 // The terms' state at one j: the two Poisson-type weights P_j, W_j and the two beta values
 // A(j+½), A(j+1) with their recurrence steps.
 template <typename Real>
@@ -286,9 +307,13 @@ bool walk(Terms<Real>& s, Real& j, Real x, Real b, Real lambda, long double& sum
   constexpr bool positive = !Complement && !Negative;
   constexpr Real half = 0.5;
   constexpr Real one_and_half = 1.5;
-  // 1 for a step on, 0 for this way done, -1 for leaving
-  const auto take = [&](Real contribution) {
-    const Real term = Negative ? s.p * s.a_half - s.w * s.a_whole : s.p * s.a_half + s.w * s.a_whole;
+  // 1 for a step on, 0 for this way done, -1 for leaving. The weights are >= 0, so that
+  // P_j |A| = |P_j A|: the products serve both the term and its absolute value.
+  const auto take = [&]() {
+    const Real half_term = s.p * s.a_half;
+    const Real whole_term = s.w * s.a_whole;
+    const Real term = Negative ? half_term - whole_term : half_term + whole_term;
+    const Real contribution = std::fabs(half_term) + std::fabs(whole_term);
     sum += term;
     if constexpr (!positive) {
       abs_sum += contribution;
@@ -300,34 +325,79 @@ bool walk(Terms<Real>& s, Real& j, Real x, Real b, Real lambda, long double& sum
     ++terms;
     return may_leave && contribution <= double_from * absolute && contribution >= smallest_double_term ? -1 : 1;
   };
+  // j as an integer count, converted where it enters (exactly): one value fewer on the x87 stack
+  int order = static_cast<int>(j);
+  if constexpr (positive && std::is_same_v<Real, long double>) {
+    if (!Up || order < forward_factor_orders) {
+      static_assert(sizeof(ForwardFactors) == 64 * forward_factor_orders);
+      X87Walk state{s.p,
+                    s.w,
+                    s.a_half,
+                    s.a_whole,
+                    s.d_half,
+                    s.d_whole,
+                    sum,
+                    x,
+                    b,
+                    Up ? lambda : (order >= 1 ? 1 / lambda : 0),
+                    smallest_double_term,
+                    forward_factors.front().data(),
+                    static_cast<float>(negligible_term),
+                    static_cast<float>(double_from),
+                    1,
+                    0.5F,
+                    0,
+                    0,
+                    0,
+                    order,
+                    Up ? forward_factor_orders : 0,
+                    Up ? 1 : -1,
+                    Up ? 1 : 0,
+                    terms,
+                    max_series_terms,
+                    may_leave ? 1 : 0,
+                    0};
+      x87_walk(state);
+      s = {state.p, state.w, state.a_half, state.a_whole, state.d_half, state.d_whole};
+      sum = state.sum;
+      terms = state.terms;
+      order = state.order;
+      if (state.result <= 0) {
+        j = static_cast<Real>(order);
+        return state.result == 0;
+      }
+    }
+  }
   if constexpr (Up) {
     // (one division a step for the four quotients: the long double division is slow and not pipelined)
-    for (; terms < max_series_terms; j += 1) {
-      const Real ah = j + half;
-      const Real aw = j + 1;
+    for (; terms < max_series_terms; ++order) {
+      const Real i = static_cast<Real>(order);
+      const Real ah = i + half;
+      const Real aw = i + 1;
       // the denominators ah + 1 = j + 1.5, aw + 1 = j + 2, j + 1 and j + 1.5
-      const Real half_whole = (j + one_and_half) * (j + 2);
-      const Real poisson = (j + 1) * (j + one_and_half);
+      const Real half_whole = (i + one_and_half) * (i + 2);
+      const Real poisson = (i + 1) * (i + one_and_half);
       const Real inverse = 1 / (half_whole * poisson);
       const Real inverse_half_whole = poisson * inverse;
       const Real inverse_poisson = half_whole * inverse;
       s.a_half = Complement ? s.a_half + s.d_half : s.a_half - s.d_half;
       s.a_whole = Complement ? s.a_whole + s.d_whole : s.a_whole - s.d_whole;
-      s.d_half *= x * (ah + b) * ((j + 2) * inverse_half_whole);
-      s.d_whole *= x * (aw + b) * ((j + one_and_half) * inverse_half_whole);
-      s.p *= lambda * ((j + one_and_half) * inverse_poisson);
-      s.w *= lambda * ((j + 1) * inverse_poisson);
-      const int next = take(s.p * std::fabs(s.a_half) + s.w * std::fabs(s.a_whole));
+      s.d_half *= x * (ah + b) * ((i + 2) * inverse_half_whole);
+      s.d_whole *= x * (aw + b) * ((i + one_and_half) * inverse_half_whole);
+      s.p *= lambda * ((i + one_and_half) * inverse_poisson);
+      s.w *= lambda * ((i + 1) * inverse_poisson);
+      const int next = take();
       if (next <= 0) {
-        j += 1;
+        j = static_cast<Real>(order + 1);
         return next == 0;
       }
     }
   } else {
-    const Real inverse_lambda = j >= 1 ? 1 / lambda : 0;
-    for (; j >= 1 && terms < max_series_terms; j -= 1) {
-      const Real ah = j + half;
-      const Real aw = j + 1;
+    const Real inverse_lambda = order >= 1 ? 1 / lambda : 0;
+    for (; order >= 1 && terms < max_series_terms; --order) {
+      const Real i = static_cast<Real>(order);
+      const Real ah = i + half;
+      const Real aw = i + 1;
       const Real half_denominator = x * (ah + b - 1);
       const Real whole_denominator = x * (aw + b - 1);
       const Real inverse = 1 / (half_denominator * whole_denominator);
@@ -335,15 +405,16 @@ bool walk(Terms<Real>& s, Real& j, Real x, Real b, Real lambda, long double& sum
       s.d_whole *= aw * (half_denominator * inverse);
       s.a_half = Complement ? s.a_half - s.d_half : s.a_half + s.d_half;
       s.a_whole = Complement ? s.a_whole - s.d_whole : s.a_whole + s.d_whole;
-      s.p *= j * inverse_lambda;
-      s.w *= (j + half) * inverse_lambda;
-      const int next = take(s.p * std::fabs(s.a_half) + s.w * std::fabs(s.a_whole));
+      s.p *= i * inverse_lambda;
+      s.w *= ah * inverse_lambda;
+      const int next = take();
       if (next <= 0) {
-        j -= 1;
+        j = static_cast<Real>(order - 1);
         return next == 0;
       }
     }
   }
+  j = static_cast<Real>(order);
   return true;
 }
 

@@ -1,0 +1,208 @@
+// The long double loops of the Poisson-mixture series' direct form (poisson_series.cpp, walk) as
+// x87 code written out. They compute exactly what the C++ loops compute, each operation the same
+// (operands of + and × at most swapped, which IEEE arithmetic leaves bit for bit), and differ only in
+// where the values live: a step carries seven long doubles (P_j, W_j, A(j+½), A(j+1), their steps and
+// the sum), and GCC keeps only some of them on the x87 stack and stores the others every step with
+// 80-bit stores (fstpt, some 10 cycles each on the machines measured, six or seven a step). Here five
+// stay on the stack and two are stored; the invariants are loaded where used (80-bit loads take about
+// a cycle); j, j+½ and j+1 enter as doubles (exact for j below 2^52).
+#pragma once
+
+#include <cstddef>
+
+namespace nct::accurate::detail {
+
+// The loops' state in memory, read at entry and written back at exit.
+struct X87Walk {
+  long double p, w, a_half, a_whole, d_half, d_whole, sum;  // the terms' state at `order` and the sum
+  long double x, b;
+  long double factor;    // forward: λ; backward: 1/λ
+  long double smallest;  // a term below which the loop may not leave for double arithmetic
+  // forward: the step's four factors of j alone, four long doubles for each order from 0 to `stop` - 1
+  const long double* j_factors;
+  float negligible, leave_below, one, half;  // the fractions of the sum that end the loop, 1 and ½
+  double j, j_half, j_whole;                 // scratch: j, j+½, j+1
+  int order;  // also the integer j converts from
+  int stop;   // the order at which the loop ends (result 1): forward the first without j_factors, backward 0
+  int delta;  // 1 forward, -1 backward
+  int up;
+  int terms;
+  int max_terms;
+  int leave_allowed;
+  int result;  // 0: this way done; -1: leaving for double arithmetic (order: the next step's); 1: at `stop`
+               // or at max_terms
+};
+
+// The loop, from order j on, forward (up != 0) or backward, while order differs from `stop` and
+// terms < max_terms.
+// Forward step, as walk<true, false, false, long double>: A(j+½) -= step_half,
+// step_half *= (x(j+½+b)) f0, A(j+1) -= step_whole, step_whole *= (x(j+1+b)) f1, P *= λ f2, W *= λ f3,
+// f the factors of j. Backward step, as walk<false, false, false, long double>: hd = x((j+½+b)-1),
+// wd = x((j+1+b)-1), inverse = 1/(hd wd), step_half *= (j+½)(wd inverse), step_whole *= (j+1)(hd inverse),
+// A += step, P *= j/λ, W *= (j+½)/λ. Then both: the terms P A(j+½) and W A(j+1), the sum and the
+// stopping tests. On the stack between the steps: P, W, A(j+½), A(j+1), step_half (top first); in memory
+// step_whole and the sum.
+inline void x87_walk(X87Walk& m) {
+  long scratch = 0;
+  asm volatile(
+      "fldt %c[dh](%[m])\n\t"
+      "fldt %c[aw](%[m])\n\t"
+      "fldt %c[ah](%[m])\n\t"
+      "fldt %c[w](%[m])\n\t"
+      "fldt %c[p](%[m])\n\t"
+      "1:\n\t"
+      "cmpl %c[stop](%[m]), %k[order]\n\t"
+      "je 8f\n\t"
+      "cmpl %c[max](%[m]), %k[terms]\n\t"
+      "jge 8f\n\t"
+      "movl %k[order], %c[order_at](%[m])\n\t"
+      "fildl %c[order_at](%[m])\n\t"
+      "fstl %c[d](%[m])\n\t"
+      "fadds %c[f]+12(%[m])\n\t"
+      "fstl %c[d]+8(%[m])\n\t"
+      "fadds %c[f]+12(%[m])\n\t"
+      "fstpl %c[d]+16(%[m])\n\t"
+      "cmpl $0, %c[up](%[m])\n\t"
+      "jne 4f\n\t"
+      // backward: hd = x ((j+½ + b) - 1), wd = x ((j+1 + b) - 1)
+      "fldt %c[b](%[m])\n\t"
+      "faddl %c[d]+8(%[m])\n\t"
+      "fsubs %c[f]+8(%[m])\n\t"
+      "fldt %c[x](%[m])\n\t"
+      "fmulp\n\t"
+      "fldt %c[b](%[m])\n\t"
+      "faddl %c[d]+16(%[m])\n\t"
+      "fsubs %c[f]+8(%[m])\n\t"
+      "fldt %c[x](%[m])\n\t"
+      "fmulp\n\t"  // wd hd p w ah aw dh
+      "fld %%st(1)\n\t"
+      "fmul %%st(1), %%st\n\t"
+      "fdivrs %c[f]+8(%[m])\n\t"  // inverse wd hd ...
+      "fmul %%st, %%st(1)\n\t"
+      "fmulp %%st, %%st(2)\n\t"  // wd·inverse hd·inverse p w ah aw dh
+      // dh *= (j+½)(wd inverse)
+      "fmull %c[d]+8(%[m])\n\t"
+      "fmulp %%st, %%st(6)\n\t"  // hd·inverse p w ah aw dh
+      // dw *= (j+1)(hd inverse); aw += dw
+      "fmull %c[d]+16(%[m])\n\t"
+      "fldt %c[dw](%[m])\n\t"
+      "fmulp\n\t"
+      "fadd %%st, %%st(4)\n\t"
+      "fstpt %c[dw](%[m])\n\t"  // p w ah aw dh
+      // ah += dh
+      "fld %%st(4)\n\t"
+      "faddp %%st, %%st(3)\n\t"
+      // p *= j (1/λ), w *= (j+½)(1/λ)
+      "fldt %c[factor](%[m])\n\t"
+      "fmull %c[d](%[m])\n\t"
+      "fmulp %%st, %%st(1)\n\t"
+      "fldt %c[factor](%[m])\n\t"
+      "fmull %c[d]+8(%[m])\n\t"
+      "fmulp %%st, %%st(2)\n\t"
+      "jmp 2f\n\t"
+      // forward: the factors of j at j_factors + 64 order
+      "4:\n\t"
+      "movslq %k[order], %[scratch]\n\t"
+      "shlq $6, %[scratch]\n\t"
+      "addq %c[table](%[m]), %[scratch]\n\t"
+      // ah -= dh (GNU as: fsubr %st, %st(i) is st(i) - st)
+      "fld %%st(4)\n\t"
+      "fsubr %%st, %%st(3)\n\t"
+      "fstp %%st(0)\n\t"
+      // dh *= (x (j+½ + b)) f0
+      "fldt %c[b](%[m])\n\t"
+      "faddl %c[d]+8(%[m])\n\t"
+      "fldt %c[x](%[m])\n\t"
+      "fmulp\n\t"
+      "fldt (%[scratch])\n\t"
+      "fmulp\n\t"
+      "fmulp %%st, %%st(5)\n\t"
+      // aw -= dw; dw *= (x (j+1 + b)) f1
+      "fldt %c[dw](%[m])\n\t"
+      "fsubr %%st, %%st(4)\n\t"
+      "fldt %c[b](%[m])\n\t"
+      "faddl %c[d]+16(%[m])\n\t"
+      "fldt %c[x](%[m])\n\t"
+      "fmulp\n\t"
+      "fldt 16(%[scratch])\n\t"
+      "fmulp\n\t"
+      "fmulp\n\t"
+      "fstpt %c[dw](%[m])\n\t"
+      // p *= λ f2, w *= λ f3
+      "fldt %c[factor](%[m])\n\t"
+      "fldt 32(%[scratch])\n\t"
+      "fmulp\n\t"
+      "fmulp %%st, %%st(1)\n\t"
+      "fldt %c[factor](%[m])\n\t"
+      "fldt 48(%[scratch])\n\t"
+      "fmulp\n\t"
+      "fmulp %%st, %%st(2)\n\t"
+      // the terms p ah, w aw, their sum and the sum of their absolute values
+      "2:\n\t"
+      "fld %%st(0)\n\t"
+      "fmul %%st(3), %%st\n\t"
+      "fld %%st(2)\n\t"
+      "fmul %%st(5), %%st\n\t"
+      "fld %%st(1)\n\t"
+      "fadd %%st(1), %%st\n\t"  // term pw ph p w ah aw dh
+      "fxch %%st(2)\n\t"
+      "fabs\n\t"
+      "fxch %%st(1)\n\t"
+      "fabs\n\t"
+      "faddp %%st, %%st(1)\n\t"  // contribution term p w ah aw dh
+      "fldt %c[sum](%[m])\n\t"
+      "faddp %%st, %%st(2)\n\t"  // contribution sum p w ah aw dh
+      // contribution <= negligible sum: done
+      "fld %%st(1)\n\t"
+      "fmuls %c[f](%[m])\n\t"
+      "fcomip %%st(1), %%st\n\t"
+      "jae 5f\n\t"
+      "incl %k[terms]\n\t"
+      // leave_allowed, contribution <= leave_below sum and contribution >= smallest: leaving
+      "cmpl $0, %c[leave](%[m])\n\t"
+      "je 3f\n\t"
+      "fld %%st(1)\n\t"
+      "fmuls %c[f]+4(%[m])\n\t"
+      "fcomip %%st(1), %%st\n\t"
+      "jb 3f\n\t"
+      "fldt %c[smallest](%[m])\n\t"
+      "fcomip %%st(1), %%st\n\t"
+      "jbe 6f\n\t"
+      "3:\n\t"
+      "fstp %%st(0)\n\t"
+      "fstpt %c[sum](%[m])\n\t"
+      "addl %c[delta](%[m]), %k[order]\n\t"
+      "jmp 1b\n\t"
+      "5:\n\t"
+      "movl $0, %c[result](%[m])\n\t"
+      "jmp 7f\n\t"
+      "6:\n\t"
+      "movl $-1, %c[result](%[m])\n\t"
+      "7:\n\t"
+      "fstp %%st(0)\n\t"
+      "fstpt %c[sum](%[m])\n\t"
+      "addl %c[delta](%[m]), %k[order]\n\t"
+      "jmp 9f\n\t"
+      "8:\n\t"
+      "movl $1, %c[result](%[m])\n\t"
+      "9:\n\t"
+      "fstpt %c[p](%[m])\n\t"
+      "fstpt %c[w](%[m])\n\t"
+      "fstpt %c[ah](%[m])\n\t"
+      "fstpt %c[aw](%[m])\n\t"
+      "fstpt %c[dh](%[m])\n\t"
+      : [scratch] "+&r"(scratch), [order] "+&r"(m.order), [terms] "+&r"(m.terms)
+      : [m] "r"(&m), [p] "i"(offsetof(X87Walk, p)), [w] "i"(offsetof(X87Walk, w)),
+        [ah] "i"(offsetof(X87Walk, a_half)), [aw] "i"(offsetof(X87Walk, a_whole)),
+        [dh] "i"(offsetof(X87Walk, d_half)), [dw] "i"(offsetof(X87Walk, d_whole)), [sum] "i"(offsetof(X87Walk, sum)),
+        [x] "i"(offsetof(X87Walk, x)), [b] "i"(offsetof(X87Walk, b)), [factor] "i"(offsetof(X87Walk, factor)),
+        [smallest] "i"(offsetof(X87Walk, smallest)), [table] "i"(offsetof(X87Walk, j_factors)),
+        [f] "i"(offsetof(X87Walk, negligible)), [d] "i"(offsetof(X87Walk, j)),
+        [order_at] "i"(offsetof(X87Walk, order)), [stop] "i"(offsetof(X87Walk, stop)),
+        [delta] "i"(offsetof(X87Walk, delta)), [up] "i"(offsetof(X87Walk, up)),
+        [max] "i"(offsetof(X87Walk, max_terms)),
+        [leave] "i"(offsetof(X87Walk, leave_allowed)), [result] "i"(offsetof(X87Walk, result))
+      : "memory", "cc", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+}
+
+}  // namespace nct::accurate::detail
