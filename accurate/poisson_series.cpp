@@ -257,22 +257,31 @@ SeriesForm series_form(long double u, long double df, long double v, const Norma
   return difference ? SeriesForm::difference : SeriesForm::complement;
 }
 
-// The forward step's factors of j alone, for j below forward_factor_orders, as walk computes them
-// (1/(j+3/2), 1/(j+2), 1/(j+1), 1/(j+3/2) from one division; the compiler's arithmetic at compile time is
-// IEEE's, as the x87's with a 64-bit significand and rounding to nearest).
+// The forward step's factors of j alone in Real arithmetic: step_half's 1/(j+3/2), step_whole's 1/(j+2),
+// P_j's 1/(j+1) and W_j's 1/(j+3/2), from one division (the long double division is slow and not
+// pipelined; the products of j's are exact).
+template <typename Real>
+constexpr std::array<Real, 4> forward_step_factors(int order) {
+  const Real j = static_cast<Real>(order);
+  const Real half_whole = (j + static_cast<Real>(1.5)) * (j + 2);
+  const Real poisson = (j + 1) * (j + static_cast<Real>(1.5));
+  const Real inverse = 1 / (half_whole * poisson);
+  const Real inverse_half_whole = poisson * inverse;
+  const Real inverse_poisson = half_whole * inverse;
+  return {(j + 2) * inverse_half_whole, (j + static_cast<Real>(1.5)) * inverse_half_whole,
+          (j + static_cast<Real>(1.5)) * inverse_poisson, (j + 1) * inverse_poisson};
+}
+
+// The same for j below forward_factor_orders, made at compile time (the compiler's arithmetic is
+// IEEE's, as the x87's with a 64-bit significand and rounding to nearest and SSE's double).
 constexpr int forward_factor_orders = 256;
-using ForwardFactors = std::array<std::array<long double, 4>, forward_factor_orders>;
-constexpr ForwardFactors forward_factors = [] {
-  ForwardFactors factors{};
+template <typename Real>
+using ForwardFactors = std::array<std::array<Real, 4>, forward_factor_orders>;
+template <typename Real>
+constexpr ForwardFactors<Real> forward_factors = [] {
+  ForwardFactors<Real> factors{};
   for (int order = 0; order < forward_factor_orders; ++order) {
-    const long double j = order;
-    const long double half_whole = (j + 1.5L) * (j + 2);
-    const long double poisson = (j + 1) * (j + 1.5L);
-    const long double inverse = 1 / (half_whole * poisson);
-    const long double inverse_half_whole = poisson * inverse;
-    const long double inverse_poisson = half_whole * inverse;
-    factors[static_cast<std::size_t>(order)] = {(j + 2) * inverse_half_whole, (j + 1.5L) * inverse_half_whole,
-                                                (j + 1.5L) * inverse_poisson, (j + 1) * inverse_poisson};
+    factors[static_cast<std::size_t>(order)] = forward_step_factors<Real>(order);
   }
   return factors;
 }();
@@ -306,7 +315,6 @@ bool walk(Terms<Real>& s, Real& j, Real x, Real b, Real lambda, long double& sum
           bool may_leave, int& terms) {
   constexpr bool positive = !Complement && !Negative;
   constexpr Real half = 0.5;
-  constexpr Real one_and_half = 1.5;
   // 1 for a step on, 0 for this way done, -1 for leaving. The weights are >= 0, so that
   // P_j |A| = |P_j A|: the products serve both the term and its absolute value.
   const auto take = [&]() {
@@ -327,65 +335,20 @@ bool walk(Terms<Real>& s, Real& j, Real x, Real b, Real lambda, long double& sum
   };
   // j as an integer count, converted where it enters (exactly): one value fewer on the x87 stack
   int order = static_cast<int>(j);
-  if constexpr (positive && std::is_same_v<Real, long double>) {
-    if (!Up || order < forward_factor_orders) {
-      static_assert(sizeof(ForwardFactors) == 64 * forward_factor_orders);
-      X87Walk state{s.p,
-                    s.w,
-                    s.a_half,
-                    s.a_whole,
-                    s.d_half,
-                    s.d_whole,
-                    sum,
-                    x,
-                    b,
-                    Up ? lambda : (order >= 1 ? 1 / lambda : 0),
-                    smallest_double_term,
-                    forward_factors.front().data(),
-                    static_cast<float>(negligible_term),
-                    static_cast<float>(double_from),
-                    1,
-                    0.5F,
-                    0,
-                    0,
-                    0,
-                    order,
-                    Up ? forward_factor_orders : 0,
-                    Up ? 1 : -1,
-                    Up ? 1 : 0,
-                    terms,
-                    max_series_terms,
-                    may_leave ? 1 : 0,
-                    0};
-      x87_walk(state);
-      s = {state.p, state.w, state.a_half, state.a_whole, state.d_half, state.d_whole};
-      sum = state.sum;
-      terms = state.terms;
-      order = state.order;
-      if (state.result <= 0) {
-        j = static_cast<Real>(order);
-        return state.result == 0;
-      }
-    }
-  }
   if constexpr (Up) {
-    // (one division a step for the four quotients: the long double division is slow and not pipelined)
     for (; terms < max_series_terms; ++order) {
       const Real i = static_cast<Real>(order);
       const Real ah = i + half;
       const Real aw = i + 1;
-      // the denominators ah + 1 = j + 1.5, aw + 1 = j + 2, j + 1 and j + 1.5
-      const Real half_whole = (i + one_and_half) * (i + 2);
-      const Real poisson = (i + 1) * (i + one_and_half);
-      const Real inverse = 1 / (half_whole * poisson);
-      const Real inverse_half_whole = poisson * inverse;
-      const Real inverse_poisson = half_whole * inverse;
+      const std::array<Real, 4> f = order < forward_factor_orders
+                                        ? forward_factors<Real>[static_cast<std::size_t>(order)]
+                                        : forward_step_factors<Real>(order);
       s.a_half = Complement ? s.a_half + s.d_half : s.a_half - s.d_half;
       s.a_whole = Complement ? s.a_whole + s.d_whole : s.a_whole - s.d_whole;
-      s.d_half *= x * (ah + b) * ((i + 2) * inverse_half_whole);
-      s.d_whole *= x * (aw + b) * ((i + one_and_half) * inverse_half_whole);
-      s.p *= lambda * ((i + one_and_half) * inverse_poisson);
-      s.w *= lambda * ((i + 1) * inverse_poisson);
+      s.d_half *= x * (ah + b) * f[0];
+      s.d_whole *= x * (aw + b) * f[1];
+      s.p *= lambda * f[2];
+      s.w *= lambda * f[3];
       const int next = take();
       if (next <= 0) {
         j = static_cast<Real>(order + 1);
@@ -427,16 +390,52 @@ template <bool Complement, bool Negative>
 OutwardSums sum_outward_signed(const Terms<long double>& at_mode, long double x, long double b, long double lambda,
                                long double mode) {
   constexpr bool positive = !Complement && !Negative;
-  long double sum = Negative ? at_mode.p * at_mode.a_half - at_mode.w * at_mode.a_whole
-                             : at_mode.p * at_mode.a_half + at_mode.w * at_mode.a_whole;
+  // the direct form's long double part in x87 code (x87_walk.hpp), with the sum in its state
+  X87Walk x87{x,
+              b,
+              lambda,
+              mode >= 1 ? 1 / lambda : 0,
+              smallest_double_term,
+              Negative ? at_mode.p * at_mode.a_half - at_mode.w * at_mode.a_whole
+                       : at_mode.p * at_mode.a_half + at_mode.w * at_mode.a_whole,
+              0,
+              forward_factors<long double>.front().data(),
+              static_cast<float>(negligible_term),
+              static_cast<float>(double_from),
+              1,
+              0.5F,
+              0,
+              0,
+              0,
+              0,
+              forward_factor_orders,
+              max_series_terms,
+              x >= smallest_double_term ? 1 : 0};
+  long double& sum = x87.sum;
   long double abs_sum = at_mode.p * at_mode.a_half + at_mode.w * at_mode.a_whole;
   int terms = 1;
-  const bool may_leave = x >= smallest_double_term;
+  const bool may_leave = x87.leave_allowed != 0;
   const auto way = [&](auto up) {
     constexpr bool forward = decltype(up)::value;
-    Terms<long double> s = at_mode;
+    Terms<long double> s;
     long double j = mode;
-    if (walk<forward, Complement, Negative>(s, j, x, b, lambda, sum, abs_sum, may_leave, terms)) {
+    int result = 1;  // as x87_walk's: 1 for the long double walk on from s at j
+    if constexpr (positive) {
+      int order = static_cast<int>(mode);
+      if (!forward || order < forward_factor_orders) {
+        static_assert(sizeof(Terms<long double>) == x87_terms * sizeof(long double));
+        result = x87_walk(x87, forward, &at_mode.p, &s.p, order, terms);
+        if (result == 0) {
+          return;
+        }
+        j = order;
+      } else {
+        s = at_mode;
+      }
+    } else {
+      s = at_mode;
+    }
+    if (result == 1 && walk<forward, Complement, Negative>(s, j, x, b, lambda, sum, abs_sum, may_leave, terms)) {
       return;
     }
     Terms<double> rest{static_cast<double>(s.p),      static_cast<double>(s.w),      static_cast<double>(s.a_half),

@@ -12,29 +12,31 @@
 
 namespace nct::accurate::detail {
 
-// The loops' state in memory, read at entry and written back at exit.
+// What the loops read and write in memory besides the terms' state: the invariants, the sum (updated in
+// place) and scratch.
 struct X87Walk {
-  long double p, w, a_half, a_whole, d_half, d_whole, sum;  // the terms' state at `order` and the sum
-  long double x, b;
-  long double factor;    // forward: λ; backward: 1/λ
+  long double x, b, lambda, inverse_lambda;
   long double smallest;  // a term below which the loop may not leave for double arithmetic
-  // forward: the step's four factors of j alone, four long doubles for each order from 0 to `stop` - 1
+  long double sum;
+  long double d_whole;  // scratch: step_whole
+  // forward: the step's four factors of j alone, four long doubles for each order below `end`
   const long double* j_factors;
   float negligible, leave_below, one, half;  // the fractions of the sum that end the loop, 1 and ½
   double j, j_half, j_whole;                 // scratch: j, j+½, j+1
-  int order;  // also the integer j converts from
-  int stop;   // the order at which the loop ends (result 1): forward the first without j_factors, backward 0
-  int delta;  // 1 forward, -1 backward
-  int up;
-  int terms;
+  int order_at;                              // scratch: the integer j converts from
+  int end;                                   // forward: the first order without j_factors
   int max_terms;
   int leave_allowed;
-  int result;  // 0: this way done; -1: leaving for double arithmetic (order: the next step's); 1: at `stop`
-               // or at max_terms
 };
 
-// The loop, from order j on, forward (up != 0) or backward, while order differs from `stop` and
-// terms < max_terms.
+// The terms' state as the loops read it (`from`) and write it (`to`, only where they stop short of this
+// way's end): P_j, W_j, A(j+½), A(j+1), step_half, step_whole, six consecutive long doubles.
+inline constexpr int x87_terms = 6;
+
+// One way of the walk from `order` on, forward (up) or backward, while order differs from its end
+// (forward: m.end, backward: 0) and terms < m.max_terms. Returns 0 where this way is done (the terms
+// below negligible of the sum), -1 where it leaves for double arithmetic (order: the next step's), 1 at
+// its end; `terms` counts the steps taken.
 // Forward step, as walk<true, false, false, long double>: A(j+½) -= step_half,
 // step_half *= (x(j+½+b)) f0, A(j+1) -= step_whole, step_whole *= (x(j+1+b)) f1, P *= λ f2, W *= λ f3,
 // f the factors of j. Backward step, as walk<false, false, false, long double>: hd = x((j+½+b)-1),
@@ -42,16 +44,22 @@ struct X87Walk {
 // A += step, P *= j/λ, W *= (j+½)/λ. Then both: the terms P A(j+½) and W A(j+1), the sum and the
 // stopping tests. On the stack between the steps: P, W, A(j+½), A(j+1), step_half (top first); in memory
 // step_whole and the sum.
-inline void x87_walk(X87Walk& m) {
+inline int x87_walk(X87Walk& m, bool up, const long double* from, long double* to, int& order, int& terms) {
   long scratch = 0;
+  int result = 0;
+  const int stop = up ? m.end : 0;
+  const int delta = up ? 1 : -1;
+  const long double* factor = up ? &m.lambda : &m.inverse_lambda;
   asm volatile(
-      "fldt %c[dh](%[m])\n\t"
-      "fldt %c[aw](%[m])\n\t"
-      "fldt %c[ah](%[m])\n\t"
-      "fldt %c[w](%[m])\n\t"
-      "fldt %c[p](%[m])\n\t"
+      "fldt 80(%[from])\n\t"
+      "fstpt %c[dw](%[m])\n\t"
+      "fldt 64(%[from])\n\t"
+      "fldt 48(%[from])\n\t"
+      "fldt 32(%[from])\n\t"
+      "fldt 16(%[from])\n\t"
+      "fldt (%[from])\n\t"
       "1:\n\t"
-      "cmpl %c[stop](%[m]), %k[order]\n\t"
+      "cmpl %[stop], %k[order]\n\t"
       "je 8f\n\t"
       "cmpl %c[max](%[m]), %k[terms]\n\t"
       "jge 8f\n\t"
@@ -62,8 +70,8 @@ inline void x87_walk(X87Walk& m) {
       "fstl %c[d]+8(%[m])\n\t"
       "fadds %c[f]+12(%[m])\n\t"
       "fstpl %c[d]+16(%[m])\n\t"
-      "cmpl $0, %c[up](%[m])\n\t"
-      "jne 4f\n\t"
+      "cmpl $0, %[delta]\n\t"
+      "jg 4f\n\t"
       // backward: hd = x ((j+½ + b) - 1), wd = x ((j+1 + b) - 1)
       "fldt %c[b](%[m])\n\t"
       "faddl %c[d]+8(%[m])\n\t"
@@ -93,10 +101,10 @@ inline void x87_walk(X87Walk& m) {
       "fld %%st(4)\n\t"
       "faddp %%st, %%st(3)\n\t"
       // p *= j (1/λ), w *= (j+½)(1/λ)
-      "fldt %c[factor](%[m])\n\t"
+      "fldt (%[factor])\n\t"
       "fmull %c[d](%[m])\n\t"
       "fmulp %%st, %%st(1)\n\t"
-      "fldt %c[factor](%[m])\n\t"
+      "fldt (%[factor])\n\t"
       "fmull %c[d]+8(%[m])\n\t"
       "fmulp %%st, %%st(2)\n\t"
       "jmp 2f\n\t"
@@ -129,11 +137,11 @@ inline void x87_walk(X87Walk& m) {
       "fmulp\n\t"
       "fstpt %c[dw](%[m])\n\t"
       // p *= λ f2, w *= λ f3
-      "fldt %c[factor](%[m])\n\t"
+      "fldt (%[factor])\n\t"
       "fldt 32(%[scratch])\n\t"
       "fmulp\n\t"
       "fmulp %%st, %%st(1)\n\t"
-      "fldt %c[factor](%[m])\n\t"
+      "fldt (%[factor])\n\t"
       "fldt 48(%[scratch])\n\t"
       "fmulp\n\t"
       "fmulp %%st, %%st(2)\n\t"
@@ -171,38 +179,44 @@ inline void x87_walk(X87Walk& m) {
       "3:\n\t"
       "fstp %%st(0)\n\t"
       "fstpt %c[sum](%[m])\n\t"
-      "addl %c[delta](%[m]), %k[order]\n\t"
+      "addl %[delta], %k[order]\n\t"
       "jmp 1b\n\t"
       "5:\n\t"
-      "movl $0, %c[result](%[m])\n\t"
-      "jmp 7f\n\t"
-      "6:\n\t"
-      "movl $-1, %c[result](%[m])\n\t"
-      "7:\n\t"
       "fstp %%st(0)\n\t"
       "fstpt %c[sum](%[m])\n\t"
-      "addl %c[delta](%[m]), %k[order]\n\t"
+      "fstp %%st(0)\n\t"
+      "fstp %%st(0)\n\t"
+      "fstp %%st(0)\n\t"
+      "fstp %%st(0)\n\t"
+      "fstp %%st(0)\n\t"
+      "addl %[delta], %k[order]\n\t"
       "jmp 9f\n\t"
+      "6:\n\t"
+      "movl $-1, %[result]\n\t"
+      "fstp %%st(0)\n\t"
+      "fstpt %c[sum](%[m])\n\t"
+      "addl %[delta], %k[order]\n\t"
+      "jmp 7f\n\t"
       "8:\n\t"
-      "movl $1, %c[result](%[m])\n\t"
+      "movl $1, %[result]\n\t"
+      "7:\n\t"
+      "fstpt (%[to])\n\t"
+      "fstpt 16(%[to])\n\t"
+      "fstpt 32(%[to])\n\t"
+      "fstpt 48(%[to])\n\t"
+      "fstpt 64(%[to])\n\t"
+      "fldt %c[dw](%[m])\n\t"
+      "fstpt 80(%[to])\n\t"
       "9:\n\t"
-      "fstpt %c[p](%[m])\n\t"
-      "fstpt %c[w](%[m])\n\t"
-      "fstpt %c[ah](%[m])\n\t"
-      "fstpt %c[aw](%[m])\n\t"
-      "fstpt %c[dh](%[m])\n\t"
-      : [scratch] "+&r"(scratch), [order] "+&r"(m.order), [terms] "+&r"(m.terms)
-      : [m] "r"(&m), [p] "i"(offsetof(X87Walk, p)), [w] "i"(offsetof(X87Walk, w)),
-        [ah] "i"(offsetof(X87Walk, a_half)), [aw] "i"(offsetof(X87Walk, a_whole)),
-        [dh] "i"(offsetof(X87Walk, d_half)), [dw] "i"(offsetof(X87Walk, d_whole)), [sum] "i"(offsetof(X87Walk, sum)),
-        [x] "i"(offsetof(X87Walk, x)), [b] "i"(offsetof(X87Walk, b)), [factor] "i"(offsetof(X87Walk, factor)),
-        [smallest] "i"(offsetof(X87Walk, smallest)), [table] "i"(offsetof(X87Walk, j_factors)),
-        [f] "i"(offsetof(X87Walk, negligible)), [d] "i"(offsetof(X87Walk, j)),
-        [order_at] "i"(offsetof(X87Walk, order)), [stop] "i"(offsetof(X87Walk, stop)),
-        [delta] "i"(offsetof(X87Walk, delta)), [up] "i"(offsetof(X87Walk, up)),
-        [max] "i"(offsetof(X87Walk, max_terms)),
-        [leave] "i"(offsetof(X87Walk, leave_allowed)), [result] "i"(offsetof(X87Walk, result))
+      : [scratch] "+&r"(scratch), [order] "+&r"(order), [terms] "+&r"(terms), [result] "+&r"(result)
+      : [m] "r"(&m), [from] "r"(from), [to] "r"(to), [factor] "r"(factor), [stop] "r"(stop), [delta] "r"(delta),
+        [dw] "i"(offsetof(X87Walk, d_whole)), [sum] "i"(offsetof(X87Walk, sum)), [x] "i"(offsetof(X87Walk, x)),
+        [b] "i"(offsetof(X87Walk, b)), [smallest] "i"(offsetof(X87Walk, smallest)),
+        [table] "i"(offsetof(X87Walk, j_factors)), [f] "i"(offsetof(X87Walk, negligible)),
+        [d] "i"(offsetof(X87Walk, j)), [order_at] "i"(offsetof(X87Walk, order_at)),
+        [max] "i"(offsetof(X87Walk, max_terms)), [leave] "i"(offsetof(X87Walk, leave_allowed))
       : "memory", "cc", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+  return result;
 }
 
 }  // namespace nct::accurate::detail
