@@ -56,11 +56,14 @@ constexpr std::array<long double, 25> odd_reciprocals{
     1.96078431372549019607843137254901961e-2L,
 };
 
+// (The functions below that take long doubles are inlined where they are called: a long double argument
+// passes through memory, an 80-bit store each, which costs the x87 some 10 cycles.)
+
 // g(z) = z - ln(1+z) >= 0 for z > -1, given z and 1+z each to full relative accuracy; with
 // w = z/(2+z), |w| <= 1/3 on -1/2 <= z <= 1: g = 2w²/(1-w) - 2w³ Σ w^(2n)/(2n+3), free of the
 // cancellation of z - ln(1+z) near 0. The sum (at least 1/3) is taken forward until its terms fall
 // below 2^-70: at most 21 terms, few for small w.
-long double excess_log(long double z, long double one_plus_z) {
+[[gnu::always_inline]] inline long double excess_log(long double z, long double one_plus_z) {
   if (z < -0.5L || z > 1) {
     return z - std::log(one_plus_z);
   }
@@ -90,8 +93,8 @@ struct BetaPoint {
 };
 
 // ln(x^a (1-x)^b / B(a, b)), b = df/2, given Stirling's remainders R(a) and R(b).
-long double log_beta_front(const BetaPoint& p, long double a, long double b, long double remainder_a,
-                           long double remainder_b) {
+[[gnu::always_inline]] inline long double log_beta_front(const BetaPoint& p, long double a, long double b,
+                                                        long double remainder_a, long double remainder_b) {
   const Sum2 difference = two_sum(2 * a, -p.t_square);
   const long double z_y = (difference.head + (difference.tail - p.t_square_tail)) / p.denominator;
   const long double z_x = -(b / a) * z_y;
@@ -104,8 +107,8 @@ long double log_beta_front(const BetaPoint& p, long double a, long double b, lon
 // 1 - (a+b) x/(a+1), the continued fraction's first denominator, which is small near the switch
 // x = (a+1)/(a+b+2): formed as ((a+1) x̄ - (b-1) x) / (a+1) from x = numerator/(t² + df) and
 // x̄ = 1 - x = co_numerator/(t² + df), with exact products, so that it keeps its relative accuracy.
-long double first_denominator(long double a, long double b, const Sum2& numerator, const Sum2& co_numerator,
-                              long double denominator) {
+[[gnu::always_inline]] inline long double first_denominator(long double a, long double b, const Sum2& numerator,
+                                                           const Sum2& co_numerator, long double denominator) {
   const TwoProduct kept = two_product(a + 1, co_numerator.head);
   const TwoProduct taken = two_product(b - 1, numerator.head);
   const Sum2 difference = two_sum(kept.high, -taken.high);
@@ -120,7 +123,8 @@ long double first_denominator(long double a, long double b, const Sum2& numerato
 // (Lorentzen & Waadeland, Continued Fractions, 2nd ed., §1.4), whose m-th approximant is the original's
 // 2m-th: half the divisions of the modified Lentz method. NaN where it has not converged after
 // max_fraction_terms.
-long double beta_fraction(long double a, long double b, long double x, long double first) {
+[[gnu::always_inline]] inline long double beta_fraction(long double a, long double b, long double x,
+                                                       long double first) {
   const auto guard = [](long double value) { return std::fabs(value) < tiny ? tiny : value; };
   // the modified Lentz method's state after 1/first, started from a tiny value in place of 0
   long double c = 1 / tiny;
