@@ -428,7 +428,8 @@ OutwardSums sum_outward_signed(const Terms<long double>& at_mode, long double x,
       int order = static_cast<int>(mode);
       if (!forward || order < forward_factor_orders) {
         static_assert(sizeof(Terms<long double>) == x87_terms * sizeof(long double));
-        result = x87_walk(x87, forward, &at_mode.p, &s.p, order, terms);
+        result = x87_walk(x87, forward, reinterpret_cast<const X87Terms&>(at_mode),
+                          reinterpret_cast<X87Terms&>(s), order, terms);
         if (result == 0) {
           return;
         }

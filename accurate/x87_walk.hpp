@@ -30,8 +30,9 @@ struct X87Walk {
 };
 
 // The terms' state as the loops read it (`from`) and write it (`to`, only where they stop short of this
-// way's end): P_j, W_j, A(j+½), A(j+1), step_half, step_whole, six consecutive long doubles.
+// way's end): P_j, W_j, A(j+½), A(j+1), step_half, step_whole.
 inline constexpr int x87_terms = 6;
+using X87Terms = long double[x87_terms];
 
 // One way of the walk from `order` on, forward (up) or backward, while order differs from its end
 // (forward: m.end, backward: 0) and terms < m.max_terms. Returns 0 where this way is done (the terms
@@ -44,7 +45,7 @@ inline constexpr int x87_terms = 6;
 // A += step, P *= j/λ, W *= (j+½)/λ. Then both: the terms P A(j+½) and W A(j+1), the sum and the
 // stopping tests. On the stack between the steps: P, W, A(j+½), A(j+1), step_half (top first); in memory
 // step_whole and the sum.
-inline int x87_walk(X87Walk& m, bool up, const long double* from, long double* to, int& order, int& terms) {
+inline int x87_walk(X87Walk& m, bool up, const X87Terms& from, X87Terms& to, int& order, int& terms) {
   long scratch = 0;
   int result = 0;
   const int stop = up ? m.end : 0;
@@ -208,8 +209,9 @@ inline int x87_walk(X87Walk& m, bool up, const long double* from, long double* t
       "fldt %c[dw](%[m])\n\t"
       "fstpt 80(%[to])\n\t"
       "9:\n\t"
-      : [scratch] "+&r"(scratch), [order] "+&r"(order), [terms] "+&r"(terms), [result] "+&r"(result)
-      : [m] "r"(&m), [from] "r"(from), [to] "r"(to), [factor] "r"(factor), [stop] "r"(stop), [delta] "r"(delta),
+      : [scratch] "+&r"(scratch), [order] "+&r"(order), [terms] "+&r"(terms), [result] "+&r"(result),
+        "=m"(to)
+      : [m] "r"(&m), [from] "r"(&from[0]), [to] "r"(&to[0]), "m"(from), [factor] "r"(factor), [stop] "r"(stop), [delta] "r"(delta),
         [dw] "i"(offsetof(X87Walk, d_whole)), [sum] "i"(offsetof(X87Walk, sum)), [x] "i"(offsetof(X87Walk, x)),
         [b] "i"(offsetof(X87Walk, b)), [smallest] "i"(offsetof(X87Walk, smallest)),
         [table] "i"(offsetof(X87Walk, j_factors)), [f] "i"(offsetof(X87Walk, negligible)),
