@@ -9,7 +9,6 @@ namespace nct::accurate::detail {
 namespace {
 
 constexpr long double sqrt_half = 0.707106781186547524400844362104849039L;
-constexpr long double split_factor = 4294967297.0L;  // 2^32 + 1
 constexpr long double continued_fraction_from = -8;
 // |z| up to which z², and so ln Φ(z) ≈ -z²/2, stays within the long double range: 2^8190 (1.1e2465)
 // (as a power of 2: literals beyond the double range stop cppcheck)
@@ -101,33 +100,6 @@ long double mills_ratio(long double w) {
     return mills_ratio_fraction(w);
   }
   return 0.5L * std::erfc(w * sqrt_half) * sqrt_two_pi * std::exp(0.5L * w * w);
-}
-
-TwoProduct two_product(long double a, long double b) {
-  const long double product = a * b;
-  if (!std::isfinite(product)) {
-    return {product, 0};
-  }
-  const long double a_split = split_factor * a;
-  const long double a_high = a_split - (a_split - a);
-  const long double a_low = a - a_high;
-  const long double b_split = split_factor * b;
-  const long double b_high = b_split - (b_split - b);
-  const long double b_low = b - b_high;
-  if (!std::isfinite(a_split) || !std::isfinite(b_split)) {
-    return {product, 0};
-  }
-  const long double low = ((a_high * b_high - product) + a_high * b_low + a_low * b_high) + a_low * b_low;
-  return {product, low};
-}
-
-Sum2 two_sum(long double a, long double b) {
-  const long double sum = a + b;
-  if (!std::isfinite(sum)) {
-    return {sum, 0};
-  }
-  const long double b_part = sum - a;
-  return {sum, (a - (sum - b_part)) + (b - b_part)};
 }
 
 LogNormalCdf log_normal_cdf(long double head, long double tail, bool want_hazard) {

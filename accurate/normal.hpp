@@ -2,6 +2,8 @@
 // tails: ln Φ, the hazard φ/Φ and ln φ, for arguments carried as an unevaluated sum of two long doubles.
 #pragma once
 
+#include <cmath>
+
 namespace nct::accurate::detail {
 
 inline constexpr long double log_two = 0.693147180559945309417232121458176568L;              // ln 2
@@ -15,14 +17,40 @@ struct TwoProduct {
   long double high;
   long double low;
 };
-TwoProduct two_product(long double a, long double b);
+// (Inline, as two_sum: a long double argument or result passed through memory costs the x87 an 80-bit
+// store, some 10 cycles, each.)
+inline TwoProduct two_product(long double a, long double b) {
+  constexpr long double split_factor = 4294967297.0L;  // 2^32 + 1
+  const long double product = a * b;
+  if (!std::isfinite(product)) {
+    return {product, 0};
+  }
+  const long double a_split = split_factor * a;
+  const long double a_high = a_split - (a_split - a);
+  const long double a_low = a - a_high;
+  const long double b_split = split_factor * b;
+  const long double b_high = b_split - (b_split - b);
+  const long double b_low = b - b_high;
+  if (!std::isfinite(a_split) || !std::isfinite(b_split)) {
+    return {product, 0};
+  }
+  const long double low = ((a_high * b_high - product) + a_high * b_low + a_low * b_high) + a_low * b_low;
+  return {product, low};
+}
 
 // a + b = head + tail exactly (Knuth's two-sum, The Art of Computer Programming vol. 2, 4.2.2).
 struct Sum2 {
   long double head;
   long double tail;
 };
-Sum2 two_sum(long double a, long double b);
+inline Sum2 two_sum(long double a, long double b) {
+  const long double sum = a + b;
+  if (!std::isfinite(sum)) {
+    return {sum, 0};
+  }
+  const long double b_part = sum - a;
+  return {sum, (a - (sum - b_part)) + (b - b_part)};
+}
 
 // ln Φ(z) = quadratic + rest and the hazard φ(z)/Φ(z) at z = head + tail, |tail| well below
 // ulp(head). In the far lower tail quadratic = -head²/2 rounded to the nearest long double (exactly
