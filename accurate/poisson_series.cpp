@@ -385,6 +385,31 @@ bool walk(Terms<Real>& s, Real& j, Real x, Real b, Real lambda, long double& sum
   return true;
 }
 
+// The x87 walk's invariants (x87_walk.hpp) for the direct form (its sum set apart).
+X87Walk x87_walk_state(long double x, long double b, long double lambda, long double mode) {
+  static_assert(std::is_standard_layout_v<Terms<long double>> &&
+                sizeof(Terms<long double>) == x87_terms * sizeof(long double));
+  return {x,
+          b,
+          lambda,
+          mode >= 1 ? 1 / lambda : 0,
+          smallest_double_term,
+          0,
+          0,
+          forward_factors<long double>.front().data(),
+          static_cast<float>(negligible_term),
+          static_cast<float>(double_from),
+          1,
+          0.5F,
+          0,
+          0,
+          0,
+          0,
+          forward_factor_orders,
+          max_series_terms,
+          x >= smallest_double_term ? 1 : 0};
+}
+
 // The series from the mode's terms outward, forward then backward. Each way is taken in long double
 // until its terms fall below double_from of the absolute sum, then on in double arithmetic (SSE, no
 // 80-bit loads and stores) from the state there, each term added to the long double sum as before:
@@ -394,31 +419,14 @@ template <bool Complement, bool Negative>
 OutwardSums sum_outward_signed(const Terms<long double>& at_mode, long double x, long double b, long double lambda,
                                long double mode) {
   constexpr bool positive = !Complement && !Negative;
-  // the direct form's long double part in x87 code (x87_walk.hpp), with the sum in its state
-  X87Walk x87{x,
-              b,
-              lambda,
-              mode >= 1 ? 1 / lambda : 0,
-              smallest_double_term,
-              Negative ? at_mode.p * at_mode.a_half - at_mode.w * at_mode.a_whole
-                       : at_mode.p * at_mode.a_half + at_mode.w * at_mode.a_whole,
-              0,
-              forward_factors<long double>.front().data(),
-              static_cast<float>(negligible_term),
-              static_cast<float>(double_from),
-              1,
-              0.5F,
-              0,
-              0,
-              0,
-              0,
-              forward_factor_orders,
-              max_series_terms,
-              x >= smallest_double_term ? 1 : 0};
+  // the direct form's long double walk in x87 code (x87_walk.hpp), which keeps the sum in its state
+  X87Walk x87 = positive ? x87_walk_state(x, b, lambda, mode) : X87Walk{};
   long double& sum = x87.sum;
+  sum = Negative ? at_mode.p * at_mode.a_half - at_mode.w * at_mode.a_whole
+                 : at_mode.p * at_mode.a_half + at_mode.w * at_mode.a_whole;
   long double abs_sum = at_mode.p * at_mode.a_half + at_mode.w * at_mode.a_whole;
   int terms = 1;
-  const bool may_leave = x87.leave_allowed != 0;
+  const bool may_leave = x >= smallest_double_term;
   const auto way = [&](auto up) {
     constexpr bool forward = decltype(up)::value;
     Terms<long double> s;
@@ -427,7 +435,6 @@ OutwardSums sum_outward_signed(const Terms<long double>& at_mode, long double x,
     if constexpr (positive) {
       int order = static_cast<int>(mode);
       if (!forward || order < forward_factor_orders) {
-        static_assert(sizeof(Terms<long double>) == x87_terms * sizeof(long double));
         result = x87_walk(x87, forward, reinterpret_cast<const X87Terms&>(at_mode),
                           reinterpret_cast<X87Terms&>(s), order, terms);
         if (result == 0) {

@@ -3,9 +3,12 @@
 // (operands of + and × at most swapped, which IEEE arithmetic leaves bit for bit), and differ only in
 // where the values live: a step carries seven long doubles (P_j, W_j, A(j+½), A(j+1), their steps and
 // the sum), and GCC keeps only some of them on the x87 stack and stores the others every step with
-// 80-bit stores (fstpt, some 10 cycles each on the machines measured, six or seven a step). Here five
-// stay on the stack and two are stored; the invariants are loaded where used (80-bit loads take about
-// a cycle); j, j+½ and j+1 enter as doubles (exact for j below 2^52).
+// 80-bit stores (fstpt, some 10 cycles each on the machine measured, an Ice Lake server; six or seven
+// a step). Here five stay on the stack and two are stored; the invariants are loaded where used (80-bit
+// loads take about a cycle); j, j+½ and j+1 enter as doubles (exact for j below 2^52). Measured on the
+// benchmark grid's long double steps of the direct form: some 15 ns a step against 20 to 22.
+// GNU as (and LLVM's assembler alike) reads "fsubr %st, %st(i)" as st(i) = st(i) - st, the reverse of
+// Intel's mnemonic; the forms with st as destination read as Intel's.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +26,7 @@ struct X87Walk {
   const long double* j_factors;
   float negligible, leave_below, one, half;  // the fractions of the sum that end the loop, 1 and ½
   double j, j_half, j_whole;                 // scratch: j, j+½, j+1
-  int order_at;                              // scratch: the integer j converts from
+  int order_at;                              // scratch: the integer j is converted from
   int end;                                   // forward: the first order without j_factors
   int max_terms;
   int leave_allowed;
