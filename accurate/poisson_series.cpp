@@ -9,6 +9,7 @@
 #include "accurate/logarithm.hpp"
 #include "accurate/negligible_term.hpp"
 #include "accurate/normal.hpp"
+#include "accurate/x87_walk.hpp"
 
 #include <array>
 #include <cmath>
@@ -57,11 +58,14 @@ constexpr std::array<long double, 25> odd_reciprocals{
     1.96078431372549019607843137254901961e-2L,
 };
 
+// (The functions below that take long doubles are inlined where they are called: a long double argument
+// passes through memory, an 80-bit store each, which costs the x87 some 10 cycles.)
+
 // g(z) = z - ln(1+z) >= 0 for z > -1, given z and 1+z each to full relative accuracy; with
 // w = z/(2+z), |w| <= 1/3 on -1/2 <= z <= 1: g = 2w²/(1-w) - 2w³ Σ w^(2n)/(2n+3), free of the
 // cancellation of z - ln(1+z) near 0. The sum (at least 1/3) is taken forward until its terms fall
 // below 2^-70: at most 21 terms, few for small w.
-long double excess_log(long double z, long double one_plus_z) {
+[[gnu::always_inline]] inline long double excess_log(long double z, long double one_plus_z) {
   if (z < -0.5L || z > 1) {
     return z - logarithm(one_plus_z);
   }
@@ -91,8 +95,8 @@ struct BetaPoint {
 };
 
 // ln(x^a (1-x)^b / B(a, b)), b = df/2, given Stirling's remainders R(a) and R(b).
-long double log_beta_front(const BetaPoint& p, long double a, long double b, long double remainder_a,
-                           long double remainder_b) {
+[[gnu::always_inline]] inline long double log_beta_front(const BetaPoint& p, long double a, long double b,
+                                                        long double remainder_a, long double remainder_b) {
   const Sum2 difference = two_sum(2 * a, -p.t_square);
   const long double z_y = (difference.head + (difference.tail - p.t_square_tail)) / p.denominator;
   const long double z_x = -(b / a) * z_y;
@@ -105,8 +109,8 @@ long double log_beta_front(const BetaPoint& p, long double a, long double b, lon
 // 1 - (a+b) x/(a+1), the continued fraction's first denominator, which is small near the switch
 // x = (a+1)/(a+b+2): formed as ((a+1) x̄ - (b-1) x) / (a+1) from x = numerator/(t² + df) and
 // x̄ = 1 - x = co_numerator/(t² + df), with exact products, so that it keeps its relative accuracy.
-long double first_denominator(long double a, long double b, const Sum2& numerator, const Sum2& co_numerator,
-                              long double denominator) {
+[[gnu::always_inline]] inline long double first_denominator(long double a, long double b, const Sum2& numerator,
+                                                           const Sum2& co_numerator, long double denominator) {
   const TwoProduct kept = two_product(a + 1, co_numerator.head);
   const TwoProduct taken = two_product(b - 1, numerator.head);
   const Sum2 difference = two_sum(kept.high, -taken.high);
@@ -121,7 +125,8 @@ long double first_denominator(long double a, long double b, const Sum2& numerato
 // (Lorentzen & Waadeland, Continued Fractions, 2nd ed., §1.4), whose m-th approximant is the original's
 // 2m-th: half the divisions of the modified Lentz method. NaN where it has not converged after
 // max_fraction_terms.
-long double beta_fraction(long double a, long double b, long double x, long double first) {
+[[gnu::always_inline]] inline long double beta_fraction(long double a, long double b, long double x,
+                                                       long double first) {
   const auto guard = [](long double value) { return std::fabs(value) < tiny ? tiny : value; };
   // the modified Lentz method's state after 1/first, started from a tiny value in place of 0
   long double c = 1 / tiny;
@@ -258,6 +263,35 @@ SeriesForm series_form(long double u, long double df, long double v, const Norma
   return difference ? SeriesForm::difference : SeriesForm::complement;
 }
 
+// The forward step's factors of j alone in Real arithmetic: step_half's 1/(j+3/2), step_whole's 1/(j+2),
+// P_j's 1/(j+1) and W_j's 1/(j+3/2), from one division (the long double division is slow and not
+// pipelined; the products of j's are exact).
+template <typename Real>
+constexpr std::array<Real, 4> forward_step_factors(int order) {
+  const Real j = static_cast<Real>(order);
+  const Real half_whole = (j + static_cast<Real>(1.5)) * (j + 2);
+  const Real poisson = (j + 1) * (j + static_cast<Real>(1.5));
+  const Real inverse = 1 / (half_whole * poisson);
+  const Real inverse_half_whole = poisson * inverse;
+  const Real inverse_poisson = half_whole * inverse;
+  return {(j + 2) * inverse_half_whole, (j + static_cast<Real>(1.5)) * inverse_half_whole,
+          (j + static_cast<Real>(1.5)) * inverse_poisson, (j + 1) * inverse_poisson};
+}
+
+// The same for j below forward_factor_orders, made at compile time (the compiler's arithmetic is
+// IEEE's, as the x87's with a 64-bit significand and rounding to nearest and SSE's double).
+constexpr int forward_factor_orders = 256;
+template <typename Real>
+using ForwardFactors = std::array<std::array<Real, 4>, forward_factor_orders>;
+template <typename Real>
+constexpr ForwardFactors<Real> forward_factors = [] {
+  ForwardFactors<Real> factors{};
+  for (int order = 0; order < forward_factor_orders; ++order) {
+    factors[static_cast<std::size_t>(order)] = forward_step_factors<Real>(order);
+  }
+  return factors;
+}();
+
 // The terms' state at one j: the two Poisson-type weights P_j, W_j and the two beta values
 // A(j+½), A(j+1) with their recurrence steps.
 template <typename Real>
@@ -287,10 +321,13 @@ bool walk(Terms<Real>& s, Real& j, Real x, Real b, Real lambda, long double& sum
           bool may_leave, int& terms) {
   constexpr bool positive = !Complement && !Negative;
   constexpr Real half = 0.5;
-  constexpr Real one_and_half = 1.5;
-  // 1 for a step on, 0 for this way done, -1 for leaving
-  const auto take = [&](Real contribution) {
-    const Real term = Negative ? s.p * s.a_half - s.w * s.a_whole : s.p * s.a_half + s.w * s.a_whole;
+  // 1 for a step on, 0 for this way done, -1 for leaving. The weights are >= 0, so that
+  // P_j |A| = |P_j A|: the products serve both the term and its absolute value.
+  const auto take = [&]() {
+    const Real half_term = s.p * s.a_half;
+    const Real whole_term = s.w * s.a_whole;
+    const Real term = Negative ? half_term - whole_term : half_term + whole_term;
+    const Real contribution = std::fabs(half_term) + std::fabs(whole_term);
     sum += term;
     if constexpr (!positive) {
       abs_sum += contribution;
@@ -302,34 +339,34 @@ bool walk(Terms<Real>& s, Real& j, Real x, Real b, Real lambda, long double& sum
     ++terms;
     return may_leave && contribution <= double_from * absolute && contribution >= smallest_double_term ? -1 : 1;
   };
+  // j as an integer count, converted where it enters (exactly): one value fewer on the x87 stack
+  int order = static_cast<int>(j);
   if constexpr (Up) {
-    // (one division a step for the four quotients: the long double division is slow and not pipelined)
-    for (; terms < max_series_terms; j += 1) {
-      const Real ah = j + half;
-      const Real aw = j + 1;
-      // the denominators ah + 1 = j + 1.5, aw + 1 = j + 2, j + 1 and j + 1.5
-      const Real half_whole = (j + one_and_half) * (j + 2);
-      const Real poisson = (j + 1) * (j + one_and_half);
-      const Real inverse = 1 / (half_whole * poisson);
-      const Real inverse_half_whole = poisson * inverse;
-      const Real inverse_poisson = half_whole * inverse;
+    for (; terms < max_series_terms; ++order) {
+      const Real i = static_cast<Real>(order);
+      const Real ah = i + half;
+      const Real aw = i + 1;
+      const std::array<Real, 4> f = order < forward_factor_orders
+                                        ? forward_factors<Real>[static_cast<std::size_t>(order)]
+                                        : forward_step_factors<Real>(order);
       s.a_half = Complement ? s.a_half + s.d_half : s.a_half - s.d_half;
       s.a_whole = Complement ? s.a_whole + s.d_whole : s.a_whole - s.d_whole;
-      s.d_half *= x * (ah + b) * ((j + 2) * inverse_half_whole);
-      s.d_whole *= x * (aw + b) * ((j + one_and_half) * inverse_half_whole);
-      s.p *= lambda * ((j + one_and_half) * inverse_poisson);
-      s.w *= lambda * ((j + 1) * inverse_poisson);
-      const int next = take(s.p * std::fabs(s.a_half) + s.w * std::fabs(s.a_whole));
+      s.d_half *= x * (ah + b) * f[0];
+      s.d_whole *= x * (aw + b) * f[1];
+      s.p *= lambda * f[2];
+      s.w *= lambda * f[3];
+      const int next = take();
       if (next <= 0) {
-        j += 1;
+        j = static_cast<Real>(order + 1);
         return next == 0;
       }
     }
   } else {
-    const Real inverse_lambda = j >= 1 ? 1 / lambda : 0;
-    for (; j >= 1 && terms < max_series_terms; j -= 1) {
-      const Real ah = j + half;
-      const Real aw = j + 1;
+    const Real inverse_lambda = order >= 1 ? 1 / lambda : 0;
+    for (; order >= 1 && terms < max_series_terms; --order) {
+      const Real i = static_cast<Real>(order);
+      const Real ah = i + half;
+      const Real aw = i + 1;
       const Real half_denominator = x * (ah + b - 1);
       const Real whole_denominator = x * (aw + b - 1);
       const Real inverse = 1 / (half_denominator * whole_denominator);
@@ -337,16 +374,42 @@ bool walk(Terms<Real>& s, Real& j, Real x, Real b, Real lambda, long double& sum
       s.d_whole *= aw * (half_denominator * inverse);
       s.a_half = Complement ? s.a_half - s.d_half : s.a_half + s.d_half;
       s.a_whole = Complement ? s.a_whole - s.d_whole : s.a_whole + s.d_whole;
-      s.p *= j * inverse_lambda;
-      s.w *= (j + half) * inverse_lambda;
-      const int next = take(s.p * std::fabs(s.a_half) + s.w * std::fabs(s.a_whole));
+      s.p *= i * inverse_lambda;
+      s.w *= ah * inverse_lambda;
+      const int next = take();
       if (next <= 0) {
-        j -= 1;
+        j = static_cast<Real>(order - 1);
         return next == 0;
       }
     }
   }
+  j = static_cast<Real>(order);
   return true;
+}
+
+// The x87 walk's invariants (x87_walk.hpp) for the direct form (its sum set apart).
+X87Walk x87_walk_state(long double x, long double b, long double lambda, long double mode) {
+  static_assert(std::is_standard_layout_v<Terms<long double>> &&
+                sizeof(Terms<long double>) == x87_terms * sizeof(long double));
+  return {x,
+          b,
+          lambda,
+          mode >= 1 ? 1 / lambda : 0,
+          smallest_double_term,
+          0,
+          0,
+          forward_factors<long double>.front().data(),
+          static_cast<float>(negligible_term),
+          static_cast<float>(double_from),
+          1,
+          0.5F,
+          0,
+          0,
+          0,
+          0,
+          forward_factor_orders,
+          max_series_terms,
+          x >= smallest_double_term ? 1 : 0};
 }
 
 // The series from the mode's terms outward, forward then backward. Each way is taken in long double
@@ -358,16 +421,35 @@ template <bool Complement, bool Negative>
 OutwardSums sum_outward_signed(const Terms<long double>& at_mode, long double x, long double b, long double lambda,
                                long double mode) {
   constexpr bool positive = !Complement && !Negative;
-  long double sum = Negative ? at_mode.p * at_mode.a_half - at_mode.w * at_mode.a_whole
-                             : at_mode.p * at_mode.a_half + at_mode.w * at_mode.a_whole;
+  // the direct form's long double walk in x87 code (x87_walk.hpp), which keeps the sum in its state
+  X87Walk x87 = positive ? x87_walk_state(x, b, lambda, mode) : X87Walk{};
+  long double& sum = x87.sum;
+  sum = Negative ? at_mode.p * at_mode.a_half - at_mode.w * at_mode.a_whole
+                 : at_mode.p * at_mode.a_half + at_mode.w * at_mode.a_whole;
   long double abs_sum = at_mode.p * at_mode.a_half + at_mode.w * at_mode.a_whole;
   int terms = 1;
   const bool may_leave = x >= smallest_double_term;
   const auto way = [&](auto up) {
     constexpr bool forward = decltype(up)::value;
-    Terms<long double> s = at_mode;
+    Terms<long double> s;
     long double j = mode;
-    if (walk<forward, Complement, Negative>(s, j, x, b, lambda, sum, abs_sum, may_leave, terms)) {
+    int result = 1;  // as x87_walk's: 1 for the long double walk on from s at j
+    if constexpr (positive) {
+      int order = static_cast<int>(mode);
+      if (!forward || order < forward_factor_orders) {
+        result = x87_walk(x87, forward, reinterpret_cast<const X87Terms&>(at_mode),
+                          reinterpret_cast<X87Terms&>(s), order, terms);
+        if (result == 0) {
+          return;
+        }
+        j = order;
+      } else {
+        s = at_mode;
+      }
+    } else {
+      s = at_mode;
+    }
+    if (result == 1 && walk<forward, Complement, Negative>(s, j, x, b, lambda, sum, abs_sum, may_leave, terms)) {
       return;
     }
     Terms<double> rest{static_cast<double>(s.p),      static_cast<double>(s.w),      static_cast<double>(s.a_half),
