@@ -66,7 +66,7 @@ KnownPair half_chain_start(long double y) {
     const long double sinh_quarter = 0.5L * (q - inverse);
     const long double sinh_half = 0.5L * (q * q - inverse * inverse);
     const long double exponent = 2 * w * sinh_half * sinh_half;
-    const long double decay = std::exp(-exponent);
+    const long double decay = exponential(-exponent);
     quarter += decay * 0.5L * (q + inverse);
     difference += decay * 2 * sinh_half * sinh_quarter;
     if (exponent - 0.75L * step * k > 52) {  // the next terms are below e^-52 = 2.6e-23 of the first
