@@ -15,10 +15,10 @@
 #pragma once
 
 #include "accurate/exponential_table.hpp"
+#include "accurate/extended_layout.hpp"
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace nct::accurate::detail {
 
@@ -43,12 +43,8 @@ inline long double exponential(long double x) {
   const PowerOfTwoRoot& root = powers_of_two_sixty_fourths[static_cast<std::size_t>(n & 63)];
   const long double scaled = root.high + (root.high * expm1 + root.low);
   // 2^m as a long double: significand 1, biased exponent m + 16383 (m within ±16375 here)
-  const struct {
-    std::uint64_t significand;
-    std::uint16_t sign_and_exponent;
-  } bits{0x8000000000000000U, static_cast<std::uint16_t>((n >> 6) + 16383)};
-  long double power_of_two = 0;
-  std::memcpy(&power_of_two, &bits, 10);
+  const long double power_of_two =
+      from_layout({0x8000000000000000U, static_cast<std::uint16_t>((n >> 6) + extended_exponent_bias)});
   return scaled * power_of_two;
 }
 

@@ -13,11 +13,11 @@
 // 17 ns a call against 33 ns for logl.
 #pragma once
 
+#include "accurate/extended_layout.hpp"
 #include "accurate/logarithm_table.hpp"
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 namespace nct::accurate::detail {
@@ -27,12 +27,8 @@ inline long double logarithm(long double x) {
   if (!(x >= smallest_normal && x <= std::numeric_limits<long double>::max()) || std::fabs(x - 1) < 0.0625L) {
     return std::log(x);
   }
-  struct {
-    std::uint64_t significand;
-    std::uint16_t sign_and_exponent;
-  } bits{};
-  std::memcpy(&bits, &x, 10);
-  const int e = static_cast<int>(bits.sign_and_exponent) - 16383;
+  const ExtendedLayout bits = layout_of(x);
+  const int e = static_cast<int>(bits.sign_and_exponent) - extended_exponent_bias;
   const std::uint64_t i = (bits.significand >> 56) & 127;
   // (m - F) 2^63, |.| <= 2^55: F 2^63 = 2^63 + (2i + 1) 2^55
   const auto difference =

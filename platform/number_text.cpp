@@ -6,6 +6,7 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <langinfo.h>
@@ -139,30 +140,26 @@ std::string canonical_form(const NumberShape& shape) {
   return canonical;
 }
 
-// Powers of ten that are exact in long double (5^27 < 2^64) and in 64-bit integers (up to 10^19).
-constexpr std::array<long double, 28> exact_powers_of_ten = [] {
-  std::array<long double, 28> powers{};
-  long double power = 1;
-  for (long double& p : powers) {
+// base^0, ..., base^(Count-1), each exact in T where the caller chooses Count so.
+template <typename T, std::size_t Count>
+constexpr std::array<T, Count> powers_of(T base) {
+  std::array<T, Count> powers{};
+  T power = 1;
+  for (T& p : powers) {
     p = power;
-    power *= 10;
+    power *= base;
   }
   return powers;
-}();
+}
+
+// Powers of ten that are exact in long double (5^27 < 2^64) and in 64-bit integers (up to 10^19).
+constexpr std::array<long double, 28> exact_powers_of_ten = powers_of<long double, 28>(10);
 
 constexpr int general_format_digits = 15;
 constexpr int largest_exact_digits = 19;  // 10^19 < 2^64
 
 // Powers of five up to 5^55 < 2^128, the factors of the powers of ten that are not powers of two.
-constexpr std::array<unsigned __int128, 56> powers_of_five = [] {
-  std::array<unsigned __int128, 56> powers{};
-  unsigned __int128 power = 1;
-  for (unsigned __int128& p : powers) {
-    p = power;
-    power *= 5;
-  }
-  return powers;
-}();
+constexpr std::array<unsigned __int128, 56> powers_of_five = powers_of<unsigned __int128, 56>(5);
 
 // A 64-bit significand times a power of five, high · 2^64 + low, and the parts of it that rounding
 // the quotient by a power of two looks at.

@@ -33,49 +33,21 @@ long double error_in_ulps(MpfrFunction f, long double x, long double computed) {
   return ulps;
 }
 
+// Arguments drawn uniformly in [low, high], or x = 10^u with u so drawn; ln x is judged outside 1/16
+// of 1 only (within it, std::log answers).
 struct Spread {
   std::string name;
+  bool logarithm;  // ln x, else e^x
   long double low;
   long double high;
+  bool in_exponent;
+  long double bound;  // ulps
 };
 
-class ExponentialError : public testing::TestWithParam<Spread> {};
+class ElementaryError : public testing::TestWithParam<Spread> {};
 
-TEST_P(ExponentialError, WithinHalfAnUlpAndAFiftieth) {
+TEST_P(ElementaryError, WithinItsBound) {
   const Spread& s = GetParam();
-  std::mt19937_64 random(20261231);
-  std::uniform_real_distribution<long double> uniform(s.low, s.high);
-  long double worst = 0;
-  long double worst_at = 0;
-  for (int i = 0; i < 50000; ++i) {
-    const long double x = uniform(random);
-    const long double error = error_in_ulps(mpfr_exp, x, exponential(x));
-    if (error > worst) {
-      worst = error;
-      worst_at = x;
-    }
-  }
-  EXPECT_LE(worst, 0.52L) << "at x = " << static_cast<double>(worst_at);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Mpfr, ExponentialError,
-    testing::Values(Spread{"near_zero", -1.0e-3L, 1.0e-3L}, Spread{"unit", -1, 1},
-                    Spread{"weights_and_fronts", -800, 50}, Spread{"whole_fast_range", -11350, 11350}),
-    [](const testing::TestParamInfo<Spread>& info) { return info.param.name; });
-
-// ln x outside 1/16 of 1 (within it, std::log answers): arguments spread in the exponent or linearly.
-struct LogSpread {
-  std::string name;
-  long double low;
-  long double high;
-  bool in_exponent;  // x = 10^u, u uniform in [low, high]
-};
-
-class LogarithmError : public testing::TestWithParam<LogSpread> {};
-
-TEST_P(LogarithmError, WithinHalfAnUlpAndAFifteenth) {
-  const LogSpread& s = GetParam();
   std::mt19937_64 random(20261231);
   std::uniform_real_distribution<long double> uniform(s.low, s.high);
   long double worst = 0;
@@ -83,20 +55,30 @@ TEST_P(LogarithmError, WithinHalfAnUlpAndAFifteenth) {
   for (int i = 0; i < 50000; ++i) {
     const long double u = uniform(random);
     const long double x = s.in_exponent ? std::pow(10.0L, u) : u;
-    const long double error = error_in_ulps(mpfr_log, x, logarithm(x));
-    if (std::fabs(x - 1) >= 0.0625L && error > worst) {
+    if (s.logarithm && std::fabs(x - 1) < 0.0625L) {
+      continue;
+    }
+    const long double error =
+        s.logarithm ? error_in_ulps(mpfr_log, x, logarithm(x)) : error_in_ulps(mpfr_exp, x, exponential(x));
+    if (error > worst) {
       worst = error;
       worst_at = x;
     }
   }
-  EXPECT_LE(worst, 0.57L) << "at x = " << static_cast<double>(worst_at);
+  EXPECT_LE(worst, s.bound) << "at x = " << static_cast<double>(worst_at);
 }
 
+// e^x within 0.52 ulp, ln x within 0.57 ulp
 INSTANTIATE_TEST_SUITE_P(
-    Mpfr, LogarithmError,
-    testing::Values(LogSpread{"half_to_two", 0.5L, 2, false}, LogSpread{"to_a_hundred", 0, 100, false},
-                    LogSpread{"whole_normal_range", -4931, 4931, true}),
-    [](const testing::TestParamInfo<LogSpread>& info) { return info.param.name; });
+    Mpfr, ElementaryError,
+    testing::Values(Spread{"exp_near_zero", false, -1.0e-3L, 1.0e-3L, false, 0.52L},
+                    Spread{"exp_unit", false, -1, 1, false, 0.52L},
+                    Spread{"exp_weights_and_fronts", false, -800, 50, false, 0.52L},
+                    Spread{"exp_whole_fast_range", false, -11350, 11350, false, 0.52L},
+                    Spread{"log_half_to_two", true, 0.5L, 2, false, 0.57L},
+                    Spread{"log_to_a_hundred", true, 0, 100, false, 0.57L},
+                    Spread{"log_whole_normal_range", true, -4931, 4931, true, 0.57L}),
+    [](const testing::TestParamInfo<Spread>& info) { return info.param.name; });
 
 TEST(Logarithm, SpecialValuesAndNearOneAsTheCLibrary) {
   const long double infinity = std::numeric_limits<long double>::infinity();
