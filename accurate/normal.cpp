@@ -18,7 +18,6 @@ constexpr long double continued_fraction_from = -8;
 const long double largest_normal_argument = std::ldexp(1.0L, 8190);
 
 constexpr long double eight_over_pi = 2.54647908947032537230214021396022979L;
-constexpr long double sqrt_eight_over_pi = 1.59576912160573071175978423973752747L;
 
 // Mills' ratio R(w) = Φ(-w)/φ(w) for w >= 8 by Laplace's continued fraction
 // R(w) = 1/(w + 1/(w + 2/(w + 3/(w + ...)))), its convergent of a fixed depth that reaches 1e-21
@@ -89,10 +88,10 @@ constexpr std::array<long double, 59> remainders_at_half_whole{
 };
 
 // The Mills-ratio bound (√(z² + 8/π) - z)/2 of the hazard φ(z)/Φ(z) (Sampford 1953), for any z > -8:
-// through hypot, and for z > 0 as (8/π)/(2 (√(z² + 8/π) + z)), so that neither z² overflows (z beyond
-// 1e2466) nor the difference cancels.
+// for z > 0 as (8/π)/(2 (√(z² + 8/π) + z)), so that the difference does not cancel. Beyond
+// largest_normal_argument, where z² would overflow, √(z² + 8/π) is |z| to rounding.
 long double rough_hazard(long double z) {
-  const long double root = std::hypot(z, sqrt_eight_over_pi);
+  const long double root = z < largest_normal_argument ? std::sqrt(z * z + eight_over_pi) : z;
   return z > 0 ? 0.5L * eight_over_pi / (root + z) : 0.5L * (root - z);
 }
 
