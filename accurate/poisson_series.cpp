@@ -94,16 +94,23 @@ struct BetaPoint {
   long double denominator;  // t² + df
 };
 
-// ln(x^a (1-x)^b / B(a, b)), b = df/2, given Stirling's remainders R(a) and R(b).
+// Stirling's remainders R(a), R(b) and R(a + b) of a beta function's front.
+struct BetaRemainders {
+  long double a;
+  long double b;
+  long double sum;
+};
+
+// ln(x^a (1-x)^b / B(a, b)), b = df/2, given Stirling's remainders.
 [[gnu::always_inline]] inline long double log_beta_front(const BetaPoint& p, long double a, long double b,
-                                                        long double remainder_a, long double remainder_b) {
+                                                        const BetaRemainders& remainders) {
   const Sum2 difference = two_sum(2 * a, -p.t_square);
   const long double z_y = (difference.head + (difference.tail - p.t_square_tail)) / p.denominator;
   const long double z_x = -(b / a) * z_y;
   const long double x_ratio = p.x * ((a + b) / a);  // 1 + z_x
   const long double y_ratio = p.y * ((a + b) / b);  // 1 + z_y
   return -(a * excess_log(z_x, x_ratio) + b * excess_log(z_y, y_ratio)) + 0.5L * logarithm(a * b / (a + b)) +
-         (log_gamma_stirling_remainder(a + b) - remainder_a - remainder_b);
+         (remainders.sum - remainders.a - remainders.b);
 }
 
 // 1 - (a+b) x/(a+1), the continued fraction's first denominator, which is small near the switch
@@ -178,9 +185,9 @@ FractionStart fraction_start(const BetaPoint& p, long double a, long double b) {
   return {false, first_denominator(b, a, df, t_square, p.denominator)};
 }
 
-BetaAtMode beta_at(const BetaPoint& p, long double a, long double b, bool complement, long double remainder_a,
-                   long double remainder_b) {
-  const long double log_front = log_beta_front(p, a, b, remainder_a, remainder_b);
+BetaAtMode beta_at(const BetaPoint& p, long double a, long double b, bool complement,
+                   const BetaRemainders& remainders) {
+  const long double log_front = log_beta_front(p, a, b, remainders);
   const long double front = exponential(log_front);
   const FractionStart start = fraction_start(p, a, b);
   if (start.direct) {
@@ -508,18 +515,27 @@ std::optional<long double> poisson_mixture_lower_tail(long double u, long double
 
   // the terms at the mode: P_k A(k+½) and W_k A(k+1), A = I_x or its complement; Stirling's
   // remainders shared between the beta functions and the weights
-  // (a whole df, as a t test's, takes R(df/2) from the table of half-whole arguments)
-  const long double remainder_b = std::floor(df) == df && df < 64 ? log_gamma_stirling_remainder_at_half(std::lrint(df))
-                                                                  : log_gamma_stirling_remainder(b);
+  // (a whole df, as a t test's, takes R(df/2), R(k + ½ + df/2) and R(k + 1 + df/2) from the table of
+  // half-whole arguments: exact, where below 8 lgammal's route keeps its rounding)
+  const bool whole_df = std::floor(df) == df && df < 64;
+  const long twice_b = whole_df ? std::lrint(df) : 0;
+  const long double remainder_b =
+      whole_df ? log_gamma_stirling_remainder_at_half(twice_b) : log_gamma_stirling_remainder(b);
+  const auto remainder_with_b = [&](long twice_a, long double a) {
+    return whole_df ? log_gamma_stirling_remainder_at_half(twice_a + twice_b) : log_gamma_stirling_remainder(a + b);
+  };
   // (mode is whole: lrint converts it without switching the x87 rounding control, as truncation does)
   const long twice_mode = 2 * std::lrint(mode);
   const long double remainder_whole = log_gamma_stirling_remainder_at_half(twice_mode + 2);
   const BetaAtMode half =
-      beta_at(point, mode + 0.5L, b, complement, log_gamma_stirling_remainder_at_half(twice_mode + 1), remainder_b);
+      beta_at(point, mode + 0.5L, b, complement,
+              {log_gamma_stirling_remainder_at_half(twice_mode + 1), remainder_b,
+               remainder_with_b(twice_mode + 1, mode + 0.5L)});
   // For λ = 0 (δ = 0: the central t) the terms W_j A(j+1) all vanish: their beta function is not
   // evaluated (its first denominator still screens the point as for any λ).
   const BetaAtMode whole = lambda == 0 ? BetaAtMode{0, 0, fraction_start(point, mode + 1, b).first, 0}
-                                       : beta_at(point, mode + 1, b, complement, remainder_whole, remainder_b);
+                                       : beta_at(point, mode + 1, b, complement,
+                                                 {remainder_whole, remainder_b, remainder_with_b(twice_mode + 2, mode + 1)});
   const bool near_switch =
       b >= large_b && (std::fabs(half.first) < min_first_denominator || std::fabs(whole.first) < min_first_denominator);
   if (near_switch || !std::isfinite(half.value) || !std::isfinite(whole.value)) {
