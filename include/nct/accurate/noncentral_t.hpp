@@ -59,7 +59,7 @@ struct [[nodiscard]] Result {
 // Per function: what it computes; its value on success at the limits; the status on failure;
 // accuracy measured against the reference.
 //
-// P(T <= t). Relative error <= 3.4e-16 (median 9.9e-20 on the reference table) in either tail.
+// P(T <= t). Relative error <= 3.4e-16 (median 9.6e-20 on the reference table) in either tail.
 [[nodiscard]] Result lower_tail(long double t, long double df, long double delta) noexcept;
 // P(T > t), computed directly (not 1 - lower_tail). Relative error <= 3.4e-16 (median 8.0e-20).
 [[nodiscard]] Result upper_tail(long double t, long double df, long double delta) noexcept;
