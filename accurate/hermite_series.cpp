@@ -403,46 +403,48 @@ std::optional<long double> normalised_downward_series(const WeightedIntegral& in
 // ρ (m+1) r_(m+1) r_(m+2) ≈ ρ exp(-2 asinh(y/(2√m))) (from ratio_estimate) summed as an integral:
 // F(m) = (m - df)/2 ln ρ - (G(m) - G(df)), G(m) = m asinh(a/√m) + a √(m + a²), a = y/2, F' = ½ ln ρ -
 // asinh(a/√m). Measured against the sum of the ratios themselves it is 3 to 7 % high. F and F' at m
-// share their asinh, and G(df) is formed once (the Newton steps below take both at each m).
+// share their asinh, and G(df) is formed once (the Newton steps below take both at each m). These
+// estimates, with margins far above double's rounding, are taken in double, whose asinh is several
+// times as fast as long double's; the orders they give are formed from df in long double.
 struct SizeAndSlope {
-  long double log_size;  // F(m)
-  long double slope;     // F'(m)
+  double log_size;  // F(m)
+  double slope;     // F'(m)
 };
 
 struct TermSizes {
-  long double df;
-  long double log_rho;
-  long double y;
-  long double integral_at_df;  // G(df)
-  static long double integral(long double m, long double a, long double arcsinh) {
-    return m * arcsinh + a * std::sqrt(m + a * a);
-  }
-  SizeAndSlope at(long double m) const {
-    const long double a = 0.5L * y;
-    const long double arcsinh = std::asinh(a / std::sqrt(m));
-    return {0.5L * (m - df) * log_rho - (integral(m, a, arcsinh) - integral_at_df), 0.5L * log_rho - arcsinh};
+  double df;
+  double log_rho;
+  double y;
+  double integral_at_df;  // G(df)
+  static double integral(double m, double a, double arcsinh) { return m * arcsinh + a * std::sqrt(m + a * a); }
+  SizeAndSlope at(double m) const {
+    const double a = 0.5 * y;
+    const double arcsinh = std::asinh(a / std::sqrt(m));
+    return {0.5 * (m - df) * log_rho - (integral(m, a, arcsinh) - integral_at_df), 0.5 * log_rho - arcsinh};
   }
 };
 
 TermSizes term_sizes(long double df, long double log_rho, long double y) {
-  const long double a = 0.5L * y;
-  return {df, log_rho, y, TermSizes::integral(df, a, std::asinh(a / std::sqrt(df)))};
+  const auto df_value = static_cast<double>(df);
+  const double a = 0.5 * static_cast<double>(y);
+  return {df_value, static_cast<double>(log_rho), static_cast<double>(y),
+          TermSizes::integral(df_value, a, std::asinh(a / std::sqrt(df_value)))};
 }
 
 // The last order df + 2k whose term is kept: where F reaches ln(2^-70 (1 - ρ)). F is convex and
 // falling, so Newton's method from m = df climbs to the root without overshooting.
-long double last_order(const TermSizes& sizes) {
-  const long double target = log_negligible + std::log1p(-std::exp(sizes.log_rho));
-  long double m = sizes.df;
+long double last_order(const TermSizes& sizes, long double df) {
+  const double target = static_cast<double>(log_negligible) + std::log1p(-std::exp(sizes.log_rho));
+  double m = sizes.df;
   for (int iteration = 0; iteration < 50; ++iteration) {
     const SizeAndSlope here = sizes.at(m);
-    const long double step = -(here.log_size - target) / here.slope;
+    const double step = -(here.log_size - target) / here.slope;
     m += step;
     if (step < 1) {
       break;
     }
   }
-  return sizes.df + 2 * std::ceil(0.5L * (m - sizes.df)) + 4;
+  return df + 2 * std::ceil(0.5L * (m - df)) + 4;
 }
 
 // √M for the downward pass's start M. The starting ratio's relative error ε (measured against mpmath
@@ -455,21 +457,22 @@ long double last_order(const TermSizes& sizes) {
 // convex). The normalising order n weighs in full: 2y√M >= ln(ε/2^-70) + 2y√n too. M is at least
 // last + 2.
 long double start_root(const TermSizes& sizes, long double last, long double normalising_order) {
-  const long double y = sizes.y;
+  const double y = sizes.y;
   const long double lowest_start = last + 2;  // ε falls with M: its bound at the lowest start holds
-  const long double start_error = std::fmin(
-      1.0e-2L, 4 * (0.125L * y + 1 / std::sqrt(lowest_start)) / (lowest_start * std::sqrt(lowest_start)));
-  const long double target = -0.5L * sizes.log_rho;
-  long double z = target;
+  const auto lowest = static_cast<double>(lowest_start);
+  const double start_error = std::fmin(1.0e-2, 4 * (0.125 * y + 1 / std::sqrt(lowest)) / (lowest * std::sqrt(lowest)));
+  const double target = -0.5 * sizes.log_rho;
+  double z = target;
   for (int iteration = 0; iteration < 4; ++iteration) {
     z -= (2 * z - std::asinh(z) - target) / (2 - 1 / std::sqrt(1 + z * z));
   }
-  const long double peak_root = 0.5L * y / z;
-  const long double peak = std::fmin(std::fmax(peak_root * peak_root, sizes.df), last);
-  const long double weighted_growth = std::fmax(2 * y * std::sqrt(peak) + sizes.at(peak).log_size,
-                                                2 * y * std::sqrt(std::fmax(normalising_order, 0.0L)));
-  const long double root = (std::log(start_error) - log_negligible + weighted_growth + log_safety) / (2 * y);
-  return std::fmax(root, std::sqrt(lowest_start));
+  const double peak_root = 0.5 * y / z;
+  const double peak = std::fmin(std::fmax(peak_root * peak_root, sizes.df), static_cast<double>(last));
+  const double weighted_growth =
+      std::fmax(2 * y * std::sqrt(peak) + sizes.at(peak).log_size,
+                2 * y * std::sqrt(std::fmax(static_cast<double>(normalising_order), 0.0)));
+  const double root = (std::log(start_error) - static_cast<double>(log_negligible - log_safety) + weighted_growth) / (2 * y);
+  return std::fmax(static_cast<long double>(root), std::sqrt(lowest_start));
 }
 
 }  // namespace
@@ -534,7 +537,7 @@ std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double 
     log_scale = integral.log_scale;
   } else {
     const TermSizes sizes = term_sizes(df, log_rho, y);
-    const long double root = start_root(sizes, last_order(sizes), known_bottom ? -1 : normalising_order);
+    const long double root = start_root(sizes, last_order(sizes, df), known_bottom ? -1 : normalising_order);
     if (!(root * root <= max_order)) {
       return std::nullopt;
     }
