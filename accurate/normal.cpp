@@ -24,8 +24,10 @@ constexpr long double eight_over_pi = 2.54647908947032537230214021396022979L;
 // relative. The convergent A_n/B_n comes from the forward recurrences A_k = w A_(k-1) + (k-1) A_(k-2)
 // (the same for B), scaled by w^k: α_k = α_(k-1) + (k-1) α_(k-2)/w², which stay of order one for every w
 // (no overflow) and need a single division, where evaluating the fraction from its tail takes one per
-// level. All terms are positive, so the recurrences lose nothing to cancellation.
-long double mills_ratio_fraction(long double w) {
+// level. All terms are positive, so the recurrences lose nothing to cancellation. In long double, and
+// in double for the screens' estimates.
+template <typename Real>
+Real mills_ratio_fraction(Real w) {
   int depth = 22;
   if (w >= 40) {
     depth = 8;
@@ -34,16 +36,16 @@ long double mills_ratio_fraction(long double w) {
   } else if (w >= 10) {
     depth = 18;
   }
-  const long double y = 1 / w;
-  const long double y2 = y * y;
-  long double numerator_before = 0;  // α_0
-  long double numerator = y;         // α_1
-  long double denominator_before = 1;
-  long double denominator = 1;
+  const Real y = 1 / w;
+  const Real y2 = y * y;
+  Real numerator_before = 0;  // α_0
+  Real numerator = y;         // α_1
+  Real denominator_before = 1;
+  Real denominator = 1;
   for (int k = 2; k <= depth + 1; ++k) {
-    const long double weight = static_cast<long double>(k - 1) * y2;
-    const long double next_numerator = numerator + weight * numerator_before;
-    const long double next_denominator = denominator + weight * denominator_before;
+    const Real weight = static_cast<Real>(k - 1) * y2;
+    const Real next_numerator = numerator + weight * numerator_before;
+    const Real next_denominator = denominator + weight * denominator_before;
     numerator_before = numerator;
     numerator = next_numerator;
     denominator_before = denominator;
@@ -137,6 +139,15 @@ LogNormalCdf log_normal_cdf(long double head, long double tail, bool want_hazard
   // Mills-ratio bound (√(z² + 8/π) - z)/2 (Sampford 1953) is within 6 % of it for z <= 0 and
   // below 1 for z > 0, where it only bounds a correction far below ulp(ln Φ) anyway.
   return {0, log_cdf + tail * rough_hazard(head), 0};
+}
+
+double rough_log_normal_cdf(double z) {
+  constexpr double sqrt_half_double = 0.70710678118654752440;
+  constexpr double log_sqrt_two_pi_double = 0.91893853320467274178;
+  if (z >= static_cast<double>(continued_fraction_from)) {
+    return z > 0 ? std::log1p(-0.5 * std::erfc(z * sqrt_half_double)) : std::log(0.5 * std::erfc(-z * sqrt_half_double));
+  }
+  return -0.5 * z * z - log_sqrt_two_pi_double + std::log(mills_ratio_fraction(-z));
 }
 
 ScaledNormalCdf scaled_normal_cdf(long double head, long double tail) {

@@ -71,6 +71,12 @@ struct LogNormalCdf {
 // 2e-18 absolute (four ulps where it is larger) for z from -8.5 to -2^6000.
 LogNormalCdf log_normal_cdf(long double head, long double tail, bool want_hazard);
 
+// ln Φ(z) in double, for screens that compare it with a bound: a double's erfc and logarithm from
+// z = -8 on, below -z²/2 - ln √(2π) + ln R(-z) with Laplace's continued fraction as in log_normal_cdf;
+// within a few units of 1e-16 of ln Φ (relative, or absolute where |ln Φ| < 1), -infinity for z beyond
+// -1.3e154, where z² overflows.
+double rough_log_normal_cdf(double z);
+
 // Φ(z) = exp(quadratic + rest) · factor at z = head + tail, for the quadrature's terms, which need
 // the value rather than its logarithm: for head >= -8 quadratic = rest = 0 and factor = Φ (erfc); below,
 // the exact -head²/2 of log_normal_cdf, rest = -ln √(2π) + its rounding and the tail's term, and

@@ -222,10 +222,11 @@ struct NormalApproximation {
   long double complement_sum_argument;
   // For u < 0 < v: whether the difference form's terms cancel less than the complement form's
   bool difference_form_better() const { return complement_sum_argument > 0; }
-  // ln(absolute sum/P(T <= u; v)) of the better form, for u < 0 < v
-  long double log_cancellation() const {
-    return log_normal_cdf(-std::fabs(complement_sum_argument), 0, false).log_cdf() -
-           log_normal_cdf(value_argument, 0, false).log_cdf();
+  // ln(absolute sum/P(T <= u; v)) of the better form, for u < 0 < v (in double: it is compared with
+  // bounds that leave margins far above double's rounding)
+  double log_cancellation() const {
+    return rough_log_normal_cdf(-std::fabs(static_cast<double>(complement_sum_argument))) -
+           rough_log_normal_cdf(static_cast<double>(value_argument));
   }
 };
 

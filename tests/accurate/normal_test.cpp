@@ -61,4 +61,14 @@ TEST(StirlingRemainder, WithinItsBounds) {
   }
 }
 
+// The screens' double estimate of ln Φ against the long double log_normal_cdf, on both sides of its
+// switch at z = -8, in the far tail and near 0 (where ln Φ is small and judged absolutely).
+TEST(RoughLogNormalCdf, WithinAFewDoubleUlps) {
+  for (const double z : {-1.0e150, -1.0e6, -40.0, -8.5, -8.0, -7.9, -3.0, -0.5, 0.0, 0.7, 5.0, 30.0}) {
+    const long double exact = nct::accurate::detail::log_normal_cdf(z, 0, false).log_cdf();
+    const long double bound = 4.0e-16L * std::fmax(1.0L, std::fabs(exact));
+    EXPECT_NEAR(nct::accurate::detail::rough_log_normal_cdf(z), exact, bound) << z;
+  }
+}
+
 }  // namespace
