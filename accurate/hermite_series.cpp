@@ -3,6 +3,7 @@
 #include "accurate/exponential.hpp"
 #include "accurate/negligible_term.hpp"
 #include "accurate/normal.hpp"
+#include "accurate/whole_numbers.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -206,7 +207,8 @@ std::optional<long double> upward_series(const KnownPair& known, long double y, 
   long double q = whole ? known.next : sqrt_pi * known.value;         // q at order
   long double q_next = whole ? 1 - y * known.next : 0.5L * sqrt_pi * known.next;  // q at order + 1
   // ω at the lowest order of df's parity, one step up if that is order + 1
-  const long double parity_order = df - 2 * std::floor(0.5L * (df - order));  // order or order + 1
+  const long double parity_order =
+      df - 2 * static_cast<long double>(floor_to_long(0.5L * (df - order)));  // order or order + 1
   const long double weight =
       at_lowest_order(parity_order, {sqrt_two_over_pi, upward_weight_half, upward_weight_minus_half});
   if (parity_order != order) {
@@ -341,7 +343,7 @@ DownwardPass downward_pass(long double y, long double rho, long double df, long 
 // h_bottom normalises, h_(bottom+1)/h_bottom checks; nothing where the check fails.
 std::optional<long double> downward_series(const KnownPair& known, long double y, long double rho, long double df,
                                            long start_k) {
-  const DownwardPass pass = downward_pass(y, rho, df, start_k, std::lround(known.order - df), std::nullopt);
+  const DownwardPass pass = downward_pass(y, rho, df, start_k, std::lrint(known.order - df), std::nullopt);
   if (!pass.checks(known.next / known.value)) {
     return std::nullopt;
   }
@@ -444,7 +446,7 @@ long double last_order(const TermSizes& sizes, long double df) {
       break;
     }
   }
-  return df + 2 * std::ceil(0.5L * (m - df)) + 4;
+  return df + 2 * static_cast<long double>(ceil_to_long(0.5L * (m - df))) + 4;
 }
 
 // √M for the downward pass's start M. The starting ratio's relative error ε (measured against mpmath
@@ -478,12 +480,13 @@ long double start_root(const TermSizes& sizes, long double last, long double nor
 }  // namespace
 
 std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double df, long double v) {
-  const bool whole = df == std::floor(df);
-  const bool half_whole = !whole && 2 * df == std::floor(2 * df);
-  const bool known_bottom = whole || half_whole;
   if (!in_hermite_series_domain(u, df, v)) {
     return std::nullopt;
   }
+  // (df <= 10000 from here on)
+  const bool whole = static_cast<long double>(std::lrint(df)) == df;
+  const bool half_whole = !whole && static_cast<long double>(std::lrint(2 * df)) == 2 * df;
+  const bool known_bottom = whole || half_whole;
   const long double t_square = u * u;
   const long double x = t_square / (t_square + df);
   const long double rho = df / (t_square + df);
@@ -516,7 +519,7 @@ std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double 
   }
   // the order n = df + 2 k_n in [12, 14) of df's parity that normalises where the chain's bottom is not
   // known (exact: df less an even whole number)
-  const long normalising_k = -std::lround(std::floor(0.5L * (df - lowest_normalising_order)));
+  const long normalising_k = -floor_to_long(0.5L * (df - lowest_normalising_order));
   const long double normalising_order = df + 2 * static_cast<long double>(normalising_k);
   long double series = 0;
   long double log_scale = 0;  // of the normalisation
@@ -542,7 +545,7 @@ std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double 
       return std::nullopt;
     }
     // the start df + 2 start_k, above the normalising order too
-    const long start_k = std::max(std::lround(std::ceil(0.5L * (root * root - df))), normalising_k + 2);
+    const long start_k = std::max(ceil_to_long(0.5L * (root * root - df)), normalising_k + 2);
     if (known_bottom) {
       const std::optional<long double> sum = downward_series(known_pair(), y, rho, df, start_k);
       if (!sum) {

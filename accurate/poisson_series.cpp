@@ -9,6 +9,7 @@
 #include "accurate/logarithm.hpp"
 #include "accurate/negligible_term.hpp"
 #include "accurate/normal.hpp"
+#include "accurate/whole_numbers.hpp"
 #include "accurate/x87_walk.hpp"
 
 #include <array>
@@ -348,7 +349,7 @@ bool walk(Terms<Real>& s, Real& j, Real x, Real b, Real lambda, long double& sum
     return may_leave && contribution <= double_from * absolute && contribution >= smallest_double_term ? -1 : 1;
   };
   // j as an integer count, converted where it enters (exactly): one value fewer on the x87 stack
-  int order = static_cast<int>(j);
+  int order = static_cast<int>(std::lrint(j));
   if constexpr (Up) {
     for (; terms < max_series_terms; ++order) {
       const Real i = static_cast<Real>(order);
@@ -443,7 +444,7 @@ OutwardSums sum_outward_signed(const Terms<long double>& at_mode, long double x,
     long double j = mode;
     int result = 1;  // as x87_walk's: 1 for the long double walk on from s at j
     if constexpr (positive) {
-      int order = static_cast<int>(mode);
+      auto order = static_cast<int>(std::lrint(mode));
       if (!forward || order < forward_factor_orders) {
         result = x87_walk(x87, forward, reinterpret_cast<const X87Terms&>(at_mode),
                           reinterpret_cast<X87Terms&>(s), order, terms);
@@ -512,21 +513,21 @@ std::optional<long double> poisson_mixture_lower_tail(long double u, long double
   const BetaPoint point{df, square.high / denominator, df / denominator, square.high, square.low, denominator};
   const long double b = 0.5L * df;
   const long double lambda = 0.5L * v * v;
-  const long double mode = std::floor(lambda);
+  const long mode_order = floor_to_long(lambda);  // λ <= 800
+  const auto mode = static_cast<long double>(mode_order);
 
   // the terms at the mode: P_k A(k+½) and W_k A(k+1), A = I_x or its complement; Stirling's
   // remainders shared between the beta functions and the weights
   // (a whole df, as a t test's, takes R(df/2), R(k + ½ + df/2) and R(k + 1 + df/2) from the table of
   // half-whole arguments: exact, where below 8 lgammal's route keeps its rounding)
-  const bool whole_df = std::floor(df) == df && df < 64;
+  const bool whole_df = df < 64 && static_cast<long double>(std::lrint(df)) == df;
   const long twice_b = whole_df ? std::lrint(df) : 0;
   const long double remainder_b =
       whole_df ? log_gamma_stirling_remainder_at_half(twice_b) : log_gamma_stirling_remainder(b);
   const auto remainder_with_b = [&](long twice_a, long double a) {
     return whole_df ? log_gamma_stirling_remainder_at_half(twice_a + twice_b) : log_gamma_stirling_remainder(a + b);
   };
-  // (mode is whole: lrint converts it without switching the x87 rounding control, as truncation does)
-  const long twice_mode = 2 * std::lrint(mode);
+  const long twice_mode = 2 * mode_order;
   const long double remainder_whole = log_gamma_stirling_remainder_at_half(twice_mode + 2);
   const BetaAtMode half =
       beta_at(point, mode + 0.5L, b, complement,
