@@ -12,6 +12,7 @@ namespace nct::accurate::detail {
 namespace {
 
 constexpr long double sqrt_half = 0.707106781186547524400844362104849039L;
+constexpr long double sqrt_half_low = 1.89503255889325707965506196714681162e-20L;  // √½ - sqrt_half
 constexpr long double continued_fraction_from = -8;
 // |z| up to which z², and so ln Φ(z) ≈ -z²/2, stays within the long double range: 2^8190 (1.1e2465)
 // (as a power of 2: literals beyond the double range stop cppcheck)
@@ -97,13 +98,43 @@ long double rough_hazard(long double z) {
   return z > 0 ? 0.5L * eight_over_pi / (root + z) : 0.5L * (root - z);
 }
 
+// Φ(-w) = erfc(w/√2)/2, for w >= 0. w/√2 rounds, by up to 2^-65 relative, and the logarithmic slope of
+// Φ(-w) is w λ(w), λ = φ/Φ(-·) the hazard, about w² for large w: taken as it is, that rounding would
+// cost Φ(-w) up to w²/2 ulps (32 at w = 8, 13 on average over [3, 8], against MPFR). So w/√2 is formed
+// as x + ε (Dekker's exact product with √½ split at compile time, and the low part of √½), and
+// Φ(-w) = erfc(x)/2 · (1 - √2 ε λ(w)) to first order, λ from the Mills-ratio bound
+// R(w) <= 4/(3w + √(w² + 8)) (Sampford 1953), within 0.07 % of it from w = 3 and 1.7 % at w = 1, where
+// the correction is small: it needs a few digits. What is left is erfcl's own error, within 3.2 ulps.
+long double normal_upper_tail(long double w) {
+  constexpr long double split_factor = 4294967297.0L;  // 2^32 + 1
+  constexpr long double sqrt_half_high = 0xb504f333p-32L;  // sqrt_half's first 32 bits
+  constexpr long double sqrt_half_rest = sqrt_half - sqrt_half_high;      // exact
+  constexpr long double sqrt_two = 1.41421356237309504880168872420969808L;
+  const long double x = w * sqrt_half;
+  const long double erfc = std::erfc(x);
+  if (!(w >= 0 && w < 1.0e4L)) {
+    return 0.5L * erfc;  // beyond, erfc is 0; below 0 (no caller) the slope is small and λ's bound void
+  }
+  const long double w_split = split_factor * w;
+  const long double w_high = w_split - (w_split - w);
+  const long double w_low = w - w_high;
+  const long double x_low =
+      ((w_high * sqrt_half_high - x) + w_high * sqrt_half_rest + w_low * sqrt_half_high) + w_low * sqrt_half_rest;
+  const long double epsilon = x_low + w * sqrt_half_low;
+  const long double hazard = 0.25L * (3 * w + std::sqrt(w * w + 8));
+  return 0.5L * (erfc - erfc * (sqrt_two * epsilon * hazard));
+}
+
 }  // namespace
 
 long double mills_ratio(long double w) {
   if (w >= -continued_fraction_from) {
     return mills_ratio_fraction(w);
   }
-  return 0.5L * std::erfc(w * sqrt_half) * sqrt_two_pi * exponential(0.5L * w * w);
+  // e^(w²/2) with w² as an exact two-product: its rounding would cost as many ulps as w²/2
+  const TwoProduct square = two_product(w, w);
+  const long double growth = exponential(0.5L * square.high);
+  return normal_upper_tail(w) * sqrt_two_pi * (growth + growth * (0.5L * square.low));
 }
 
 LogNormalCdf log_normal_cdf(long double head, long double tail, bool want_hazard) {
@@ -124,11 +155,11 @@ LogNormalCdf log_normal_cdf(long double head, long double tail, bool want_hazard
   long double log_cdf = 0;
   long double cdf = 0;
   if (head > 0) {
-    const long double complement = 0.5L * std::erfc(head * sqrt_half);
+    const long double complement = normal_upper_tail(head);
     cdf = 1 - complement;
     log_cdf = std::log1p(-complement);
   } else {
-    cdf = 0.5L * std::erfc(-head * sqrt_half);
+    cdf = normal_upper_tail(-head);
     log_cdf = std::log(cdf);
   }
   if (want_hazard) {
@@ -159,7 +190,7 @@ ScaledNormalCdf scaled_normal_cdf(long double head, long double tail) {
   if (head < continued_fraction_from) {
     return {-std::numeric_limits<long double>::infinity(), 0, 1};
   }
-  const long double cdf = head > 0 ? 1 - 0.5L * std::erfc(head * sqrt_half) : 0.5L * std::erfc(-head * sqrt_half);
+  const long double cdf = head > 0 ? 1 - normal_upper_tail(head) : normal_upper_tail(-head);
   return {0, 0, tail == 0 ? cdf : cdf * (1 + tail * rough_hazard(head))};
 }
 
