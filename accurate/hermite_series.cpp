@@ -473,7 +473,8 @@ long double start_root(const TermSizes& sizes, long double last, long double nor
   const double weighted_growth =
       std::fmax(2 * y * std::sqrt(peak) + sizes.at(peak).log_size,
                 2 * y * std::sqrt(std::fmax(static_cast<double>(normalising_order), 0.0)));
-  const double root = (std::log(start_error) - static_cast<double>(log_negligible - log_safety) + weighted_growth) / (2 * y);
+  const double margin = static_cast<double>(log_safety - log_negligible);
+  const double root = (std::log(start_error) + margin + weighted_growth) / (2 * y);
   return std::fmax(static_cast<long double>(root), std::sqrt(lowest_start));
 }
 

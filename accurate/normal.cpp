@@ -176,7 +176,8 @@ double rough_log_normal_cdf(double z) {
   constexpr double sqrt_half_double = 0.70710678118654752440;
   constexpr double log_sqrt_two_pi_double = 0.91893853320467274178;
   if (z >= static_cast<double>(continued_fraction_from)) {
-    return z > 0 ? std::log1p(-0.5 * std::erfc(z * sqrt_half_double)) : std::log(0.5 * std::erfc(-z * sqrt_half_double));
+    return z > 0 ? std::log1p(-0.5 * std::erfc(z * sqrt_half_double))
+                 : std::log(0.5 * std::erfc(-z * sqrt_half_double));
   }
   return -0.5 * z * z - log_sqrt_two_pi_double + std::log(mills_ratio_fraction(-z));
 }

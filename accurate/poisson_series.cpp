@@ -537,7 +537,8 @@ std::optional<long double> poisson_mixture_lower_tail(long double u, long double
   // evaluated (its first denominator still screens the point as for any λ).
   const BetaAtMode whole = lambda == 0 ? BetaAtMode{0, 0, fraction_start(point, mode + 1, b).first, 0}
                                        : beta_at(point, mode + 1, b, complement,
-                                                 {remainder_whole, remainder_b, remainder_with_b(twice_mode + 2, mode + 1)});
+                                                 {remainder_whole, remainder_b,
+                                                  remainder_with_b(twice_mode + 2, mode + 1)});
   const bool near_switch =
       b >= large_b && (std::fabs(half.first) < min_first_denominator || std::fabs(whole.first) < min_first_denominator);
   if (near_switch || !std::isfinite(half.value) || !std::isfinite(whole.value)) {
