@@ -10,7 +10,7 @@
 // e^x = 2^m 2^(j/64) (1 + expm1 r) with 2^(j/64) to 128 bits from the table
 // (scripts/make-accurate-tables.py) and expm1 r from its Taylor polynomial to r^7 (the first term
 // left out, r^8/8!, is below 1.9e-23).
-// Accuracy: within 0.52 ulp of e^x (tests/accurate/exponential_logarithm_test.cpp, against MPFR; 0.511 at most
+// Accuracy: within 0.52 ulp of e^x (tests/accurate/elementary_accuracy_test.cpp, against MPFR; 0.511 at most
 // over 10^6 arguments), where expl is within 1.13 ulp on the same arguments.
 #pragma once
 

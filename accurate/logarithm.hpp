@@ -8,7 +8,7 @@
 // exact (an integer difference of significands); e ln 2 + ln F is exact in its high parts (multiples
 // of 2^-50; scripts/make-accurate-tables.py); ln(1 + u) from its Taylor polynomial to u^8 (the first
 // term left out, u^9/9, is below 2.4e-23, and |ln x| >= 0.06).
-// Accuracy: within 0.57 ulp of ln x away from 1 (tests/accurate/exponential_logarithm_test.cpp, against
+// Accuracy: within 0.57 ulp of ln x away from 1 (tests/accurate/elementary_accuracy_test.cpp, against
 // MPFR; 0.560 at most over 10^6 arguments, where logl is within 0.86 ulp); near 1, that of std::log.
 // 17 ns a call against 33 ns for logl.
 #pragma once
