@@ -101,26 +101,18 @@ long double rough_hazard(long double z) {
 // Φ(-w) = erfc(w/√2)/2, for w >= 0. w/√2 rounds, by up to 2^-65 relative, and the logarithmic slope of
 // Φ(-w) is w λ(w), λ = φ/Φ(-·) the hazard, about w² for large w: taken as it is, that rounding would
 // cost Φ(-w) up to w²/2 ulps (32 at w = 8, 13 on average over [3, 8], against MPFR). So w/√2 is formed
-// as x + ε (Dekker's exact product with √½ split at compile time, and the low part of √½), and
+// as x + ε (Dekker's exact product, two_product, and the low part of √½), and
 // Φ(-w) = erfc(x)/2 · (1 - √2 ε λ(w)) to first order, λ from the Mills-ratio bound
 // R(w) <= 4/(3w + √(w² + 8)) (Sampford 1953), within 0.07 % of it from w = 3 and 1.7 % at w = 1, where
 // the correction is small: it needs a few digits. What is left is erfcl's own error, within 3.2 ulps.
 long double normal_upper_tail(long double w) {
-  constexpr long double split_factor = 4294967297.0L;  // 2^32 + 1
-  constexpr long double sqrt_half_high = 0xb504f333p-32L;  // sqrt_half's first 32 bits
-  constexpr long double sqrt_half_rest = sqrt_half - sqrt_half_high;      // exact
   constexpr long double sqrt_two = 1.41421356237309504880168872420969808L;
-  const long double x = w * sqrt_half;
-  const long double erfc = std::erfc(x);
+  const TwoProduct x = two_product(w, sqrt_half);
+  const long double erfc = std::erfc(x.high);
   if (!(w >= 0 && w < 1.0e4L)) {
     return 0.5L * erfc;  // beyond, erfc is 0; below 0 (no caller) the slope is small and λ's bound void
   }
-  const long double w_split = split_factor * w;
-  const long double w_high = w_split - (w_split - w);
-  const long double w_low = w - w_high;
-  const long double x_low =
-      ((w_high * sqrt_half_high - x) + w_high * sqrt_half_rest + w_low * sqrt_half_high) + w_low * sqrt_half_rest;
-  const long double epsilon = x_low + w * sqrt_half_low;
+  const long double epsilon = x.low + w * sqrt_half_low;
   const long double hazard = 0.25L * (3 * w + std::sqrt(w * w + 8));
   return 0.5L * (erfc - erfc * (sqrt_two * epsilon * hazard));
 }

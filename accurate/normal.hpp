@@ -63,7 +63,7 @@ struct LogNormalCdf {
 
 // Domain: any head (±infinity included), tail finite.
 // Method: head >= -8: Φ = erfc(-z/√2)/2 (glibc erfcl, with the rounding of z/√2 taken back to first
-// order: within 3.2 ulps, tests/accurate/normal_tail_mpfr_test.cpp) and ln, or log1p of the complement;
+// order: within 3.2 ulps, tests/accurate/elementary_accuracy_test.cpp) and ln, or log1p of the complement;
 // head < -8: ln Φ = -z²/2 - ln √(2π) + ln R(-z) with z² as an exact two-product and Mills' ratio R from
 // Laplace's continued fraction (Abramowitz & Stegun 26.2.14), a convergent of fixed depth
 // for 1e-21 relative. The tail enters through ln Φ(head + tail) = ln Φ(head) + tail·hazard(head).
@@ -91,7 +91,7 @@ ScaledNormalCdf scaled_normal_cdf(long double head, long double tail);
 
 // Mills' ratio R(w) = Φ(-w)/φ(w) for w >= 0: Laplace's continued fraction (as in log_normal_cdf) from
 // w = 8, below erfc(w/√2)/2 · √(2π) e^(w²/2) as log_normal_cdf's Φ, with w² as an exact two-product
-// (within 5 ulps there, tests/accurate/normal_tail_mpfr_test.cpp).
+// (within 5 ulps there, tests/accurate/elementary_accuracy_test.cpp).
 long double mills_ratio(long double w);
 
 // ln φ(head + tail) = -(head + tail)²/2 - ln √(2π) as head: -head²/2 rounded, plus tail: the rest,
