@@ -85,11 +85,11 @@ long double error_in_ulps(Function f, long double x, long double computed) {
 // outside 1/16 of 1 only (within it, std::log answers).
 struct Spread {
   std::string name;
-  Function function;
   long double low;
   long double high;
-  bool in_exponent;
   long double bound;  // ulps
+  Function function;
+  bool in_exponent;
   int draws = 50000;
 };
 
@@ -124,17 +124,17 @@ constexpr Function tail = Function::normal_tail;
 constexpr Function mills = Function::mills_ratio;
 INSTANTIATE_TEST_SUITE_P(
     Mpfr, ElementaryError,
-    testing::Values(Spread{"exp_near_zero", exp, -1.0e-3L, 1.0e-3L, false, 0.52L},
-                    Spread{"exp_unit", exp, -1, 1, false, 0.52L},
-                    Spread{"exp_weights_and_fronts", exp, -800, 50, false, 0.52L},
-                    Spread{"exp_whole_fast_range", exp, -11350, 11350, false, 0.52L},
-                    Spread{"log_half_to_two", log, 0.5L, 2, false, 0.57L},
-                    Spread{"log_to_a_hundred", log, 0, 100, false, 0.57L},
-                    Spread{"log_whole_normal_range", log, -4931, 4931, true, 0.57L},
-                    Spread{"tail_near_centre", tail, 0, 1, false, 3.2L, 20000},
-                    Spread{"tail_to_eight", tail, 1, 8, false, 3.2L, 20000},
-                    Spread{"mills_near_centre", mills, 0, 1, false, 5.0L, 20000},
-                    Spread{"mills_to_eight", mills, 1, 7.999L, false, 5.0L, 20000}),
+    testing::Values(Spread{"exp_near_zero", -1.0e-3L, 1.0e-3L, 0.52L, exp, false},
+                    Spread{"exp_unit", -1, 1, 0.52L, exp, false},
+                    Spread{"exp_weights_and_fronts", -800, 50, 0.52L, exp, false},
+                    Spread{"exp_whole_fast_range", -11350, 11350, 0.52L, exp, false},
+                    Spread{"log_half_to_two", 0.5L, 2, 0.57L, log, false},
+                    Spread{"log_to_a_hundred", 0, 100, 0.57L, log, false},
+                    Spread{"log_whole_normal_range", -4931, 4931, 0.57L, log, true},
+                    Spread{"tail_near_centre", 0, 1, 3.2L, tail, false, 20000},
+                    Spread{"tail_to_eight", 1, 8, 3.2L, tail, false, 20000},
+                    Spread{"mills_near_centre", 0, 1, 5.0L, mills, false, 20000},
+                    Spread{"mills_to_eight", 1, 7.999L, 5.0L, mills, false, 20000}),
     [](const testing::TestParamInfo<Spread>& info) { return info.param.name; });
 
 TEST(Logarithm, SpecialValuesAndNearOneAsTheCLibrary) {
