@@ -2,6 +2,7 @@
 
 #include "accurate/exponential.hpp"
 #include "accurate/logarithm.hpp"
+#include "accurate/mills_ratio_table.hpp"
 
 #include <array>
 #include <cmath>
@@ -13,6 +14,8 @@ namespace {
 
 constexpr long double sqrt_half = 0.707106781186547524400844362104849039L;
 constexpr long double sqrt_half_low = 1.89503255889325707965506196714681162e-20L;  // √½ - sqrt_half
+// 1/√(2π) - inverse_sqrt_two_pi
+constexpr long double inverse_sqrt_two_pi_low = 1.33779443893011957300329083513283955e-20L;
 constexpr long double continued_fraction_from = -8;
 // |z| up to which z², and so ln Φ(z) ≈ -z²/2, stays within the long double range: 2^8190 (1.1e2465)
 // (as a power of 2: literals beyond the double range stop cppcheck)
@@ -98,14 +101,39 @@ long double rough_hazard(long double z) {
   return z > 0 ? 0.5L * eight_over_pi / (root + z) : 0.5L * (root - z);
 }
 
-// Φ(-w) = erfc(w/√2)/2, for w >= 0. w/√2 rounds, by up to 2^-65 relative, and the logarithmic slope of
-// Φ(-w) is w λ(w), λ = φ/Φ(-·) the hazard, about w² for large w: taken as it is, that rounding would
-// cost Φ(-w) up to w²/2 ulps (32 at w = 8, 13 on average over [3, 8], against MPFR). So w/√2 is formed
-// as x + ε (Dekker's exact product, two_product, and the low part of √½), and
+// Mills' ratio R(w) for 0 <= w < 8 as head + tail (tail at most 1/20 of head) from its Taylor polynomial
+// of degree 12 at the nearest node w0 = i/8 of mills_ratio_table.hpp: w - w0 is exact and at most 1/16,
+// where the first term left out is below 2^-69 of R; R(w0) enters as high + low, so that the polynomial's
+// rounding stays below 0.1 ulp of R.
+Sum2 mills_ratio_series(long double w) {
+  const long node = std::lrint(w * mills_nodes_per_unit);
+  const MillsRatioRow& row = mills_ratio_rows[static_cast<std::size_t>(node)];
+  const long double h = w - static_cast<long double>(node) / mills_nodes_per_unit;
+  long double polynomial = row.coefficients.back();
+  for (std::size_t n = row.coefficients.size() - 1; n-- > 0;) {
+    polynomial = polynomial * h + row.coefficients[n];
+  }
+  return {row.high, row.low + h * polynomial};
+}
+
+// Φ(-w) for w >= 0. Below w = 8 as φ(w) R(w) with w² as an exact two-product (its rounding would cost
+// as many ulps as w²/2). From 8 on as erfc(w/√2)/2: w/√2 rounds, by up to 2^-65 relative, and the
+// logarithmic slope of Φ(-w) is w λ(w), λ = φ/Φ(-·) the hazard, about w² there: so w/√2 is formed as
+// x + ε (Dekker's exact product, two_product, and the low part of √½), and
 // Φ(-w) = erfc(x)/2 · (1 - √2 ε λ(w)) to first order, λ from the Mills-ratio bound
-// R(w) <= 4/(3w + √(w² + 8)) (Sampford 1953), within 0.07 % of it from w = 3 and 1.7 % at w = 1, where
-// the correction is small: it needs a few digits. What is left is erfcl's own error, within 3.2 ulps.
+// R(w) <= 4/(3w + √(w² + 8)) (Sampford 1953), within 0.07 % of it from w = 3: the correction needs a
+// few digits.
 long double normal_upper_tail(long double w) {
+  if (w >= 0 && w < -continued_fraction_from) {
+    // R/√(2π) to about 2^-70 relative, then the one rounding of its product with e^(-w²/2)
+    const TwoProduct square = two_product(w, w);
+    const Sum2 ratio = mills_ratio_series(w);
+    const TwoProduct scaled = two_product(ratio.head, inverse_sqrt_two_pi);
+    const long double scaled_rest =
+        scaled.low + (ratio.tail * inverse_sqrt_two_pi + ratio.head * inverse_sqrt_two_pi_low);
+    const long double density = exponential(-0.5L * square.high);
+    return density * scaled.high + density * (scaled_rest - scaled.high * (0.5L * square.low));
+  }
   constexpr long double sqrt_two = 1.41421356237309504880168872420969808L;
   const TwoProduct x = two_product(w, sqrt_half);
   const long double erfc = std::erfc(x.high);
@@ -122,6 +150,10 @@ long double normal_upper_tail(long double w) {
 long double mills_ratio(long double w) {
   if (w >= -continued_fraction_from) {
     return mills_ratio_fraction(w);
+  }
+  if (w >= 0) {
+    const Sum2 ratio = mills_ratio_series(w);
+    return ratio.head + ratio.tail;
   }
   // e^(w²/2) with w² as an exact two-product: its rounding would cost as many ulps as w²/2
   const TwoProduct square = two_product(w, w);

@@ -62,8 +62,9 @@ struct LogNormalCdf {
 };
 
 // Domain: any head (±infinity included), tail finite.
-// Method: head >= -8: Φ = erfc(-z/√2)/2 (glibc erfcl, with the rounding of z/√2 taken back to first
-// order: within 3.2 ulps, tests/accurate/elementary_accuracy_test.cpp) and ln, or log1p of the complement;
+// Method: -8 <= head <= 0: Φ = φ(z) R(-z), Mills' ratio R from its Taylor polynomial at the nearest of
+// 65 nodes (within 2 ulps, tests/accurate/elementary_accuracy_test.cpp), and ln; head > 0: log1p of the
+// complement (beyond 8 erfc(z/√2)/2, glibc erfcl, with the rounding of z/√2 taken back to first order);
 // head < -8: ln Φ = -z²/2 - ln √(2π) + ln R(-z) with z² as an exact two-product and Mills' ratio R from
 // Laplace's continued fraction (Abramowitz & Stegun 26.2.14), a convergent of fixed depth
 // for 1e-21 relative. The tail enters through ln Φ(head + tail) = ln Φ(head) + tail·hazard(head).
@@ -79,7 +80,7 @@ LogNormalCdf log_normal_cdf(long double head, long double tail, bool want_hazard
 double rough_log_normal_cdf(double z);
 
 // Φ(z) = exp(quadratic + rest) · factor at z = head + tail, for the quadrature's terms, which need
-// the value rather than its logarithm: for head >= -8 quadratic = rest = 0 and factor = Φ (erfc); below,
+// the value rather than its logarithm: for head >= -8 quadratic = rest = 0 and factor = Φ; below,
 // the exact -head²/2 of log_normal_cdf, rest = -ln √(2π) + its rounding and the tail's term, and
 // factor = Mills' ratio R(-head). Domain and accuracy as log_normal_cdf's.
 struct ScaledNormalCdf {
@@ -90,8 +91,9 @@ struct ScaledNormalCdf {
 ScaledNormalCdf scaled_normal_cdf(long double head, long double tail);
 
 // Mills' ratio R(w) = Φ(-w)/φ(w) for w >= 0: Laplace's continued fraction (as in log_normal_cdf) from
-// w = 8, below erfc(w/√2)/2 · √(2π) e^(w²/2) as log_normal_cdf's Φ, with w² as an exact two-product
-// (within 5 ulps there, tests/accurate/elementary_accuracy_test.cpp).
+// w = 8; below, the Taylor polynomial of degree 12 at the nearest node w0 = i/8, its coefficients from
+// mpmath (mills_ratio_table.hpp, scripts/make-accurate-tables.py): within 0.6 ulp there
+// (tests/accurate/elementary_accuracy_test.cpp).
 long double mills_ratio(long double w);
 
 // ln φ(head + tail) = -(head + tail)²/2 - ln √(2π) as head: -head²/2 rounded, plus tail: the rest,

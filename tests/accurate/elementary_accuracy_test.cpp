@@ -1,8 +1,9 @@
 // The accurate routines' e^x and ln x, and the normal tail Φ(-w) and Mills' ratio R(w) = Φ(-w)/φ(w)
-// below w = 8 (where they come from erfc), against MPFR at 192 bits: their errors in units of the last
-// place of the exact value, over arguments spread as the routines meet them, and the special values of
-// e^x and ln x. Taken as erfc(w/√2)/2 with w/√2 rounded, Φ(-w) had been off by up to 76 ulps and R(w)
-// by up to 91 (w²/2 ulps and more, from that rounding and from e^(w²/2)'s argument).
+// below w = 8 (where they come from R's Taylor table), against MPFR at 192 bits: their errors in units
+// of the last place of the exact value, over arguments spread as the routines meet them, and the special
+// values of e^x and ln x. Taken as erfc(w/√2)/2 with w/√2 rounded, Φ(-w) had been off by up to 76 ulps
+// and R(w) by up to 91 (w²/2 ulps and more, from that rounding and from e^(w²/2)'s argument); from
+// erfcl with that rounding taken back, by up to 3.2 and 5.
 #include "accurate/exponential.hpp"
 #include "accurate/logarithm.hpp"
 #include "accurate/normal.hpp"
@@ -116,8 +117,8 @@ TEST_P(ElementaryError, WithinItsBound) {
   EXPECT_LE(worst, s.bound) << "at x = " << static_cast<double>(worst_at);
 }
 
-// e^x within 0.52 ulp, ln x within 0.57 ulp; Φ(-w) within erfcl's own error (3.2 ulps), R(w) within
-// that and e^(w²/2)'s and the products' (5 ulps)
+// e^x within 0.52 ulp, ln x within 0.57 ulp; R(w) within 0.6 ulp, Φ(-w) within that, e^(-w²/2)'s
+// and the last product's rounding (2 ulps; 1.99 measured)
 constexpr Function exp = Function::exponential;
 constexpr Function log = Function::logarithm;
 constexpr Function tail = Function::normal_tail;
@@ -131,10 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Spread{"log_half_to_two", 0.5L, 2, 0.57L, log, false},
                     Spread{"log_to_a_hundred", 0, 100, 0.57L, log, false},
                     Spread{"log_whole_normal_range", -4931, 4931, 0.57L, log, true},
-                    Spread{"tail_near_centre", 0, 1, 3.2L, tail, false, 20000},
-                    Spread{"tail_to_eight", 1, 8, 3.2L, tail, false, 20000},
-                    Spread{"mills_near_centre", 0, 1, 5.0L, mills, false, 20000},
-                    Spread{"mills_to_eight", 1, 7.999L, 5.0L, mills, false, 20000}),
+                    Spread{"tail_near_centre", 0, 1, 2.0L, tail, false, 20000},
+                    Spread{"tail_to_eight", 1, 8, 2.0L, tail, false, 20000},
+                    Spread{"mills_near_centre", 0, 1, 0.6L, mills, false, 20000},
+                    Spread{"mills_to_eight", 1, 7.999L, 0.6L, mills, false, 20000}),
     [](const testing::TestParamInfo<Spread>& info) { return info.param.name; });
 
 TEST(Logarithm, SpecialValuesAndNearOneAsTheCLibrary) {
