@@ -17,7 +17,9 @@
 #include "accurate/exponential_table.hpp"
 #include "accurate/extended_layout.hpp"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace nct::accurate::detail {
@@ -25,10 +27,15 @@ namespace nct::accurate::detail {
 // Beyond this |x| the scaling 2^m could leave the normal range.
 inline constexpr long double fast_exponential_limit = 11350;
 
-inline long double exponential(long double x) {
-  if (!(std::fabs(x) <= fast_exponential_limit)) {
-    return std::exp(x);
-  }
+// x = (64 m + j) ln 2 / 64 + r: 2^m as a long double, 2^(j/64) from the table and expm1 r, for any
+// |x| <= fast_exponential_limit.
+struct ReducedExponent {
+  long double power_of_two;
+  const PowerOfTwoRoot* root;
+  long double expm1;  // expm1 r
+};
+
+inline ReducedExponent reduced_exponent(long double x) {
   const long n = std::lrint(x * exponential_inverse_step);  // |n| < 2^20
   const auto n_value = static_cast<long double>(n);
   const long double r = (x - n_value * exponential_step_high) - n_value * exponential_step_low;
@@ -40,12 +47,52 @@ inline long double exponential(long double x) {
   const long double r2 = r * r;
   // expm1 r = r + r² ((1/2 + r/6) + r² ((1/24 + r/120) + r² (1/720 + r/5040))): short dependent chains
   const long double expm1 = r + r2 * ((0.5L + r * c3) + r2 * ((c4 + r * c5) + r2 * (c6 + r * c7)));
-  const PowerOfTwoRoot& root = powers_of_two_sixty_fourths[static_cast<std::size_t>(n & 63)];
-  const long double scaled = root.high + (root.high * expm1 + root.low);
   // 2^m as a long double: significand 1, biased exponent m + 16383 (m within ±16375 here)
   const long double power_of_two =
       from_layout({0x8000000000000000U, static_cast<std::uint16_t>((n >> 6) + extended_exponent_bias)});
-  return scaled * power_of_two;
+  return {power_of_two, &powers_of_two_sixty_fourths[static_cast<std::size_t>(n & 63)], expm1};
+}
+
+inline long double exponential(long double x) {
+  if (!(std::fabs(x) <= fast_exponential_limit)) {
+    return std::exp(x);
+  }
+  const ReducedExponent e = reduced_exponent(x);
+  const long double scaled = e.root->high + (e.root->high * e.expm1 + e.root->low);
+  return scaled * e.power_of_two;
+}
+
+// e^x - 1 for the quadratures' nodes. For |x| < 1/8 its Taylor polynomial to x^12 (the first term left
+// out below 2^-68 of the value), where the table's 2^(j/64) - 1 and r would partly cancel; up to x = 43
+// (m <= 61) 2^m 2^(j/64) - 1 + 2^m (2^(j/64) expm1 r + low) with the first difference exact: 2^m 2^(j/64)
+// is within a factor 2 of 1 for m = -1 and 0 (Sterbenz), and 1 a multiple of its last place below
+// 2^(m+1) for m from 1 to 63. Domain: x >= -1/2; from 43 on, and NaN, std::expm1.
+// Accuracy: within 0.56 ulp, where glibc's expm1l is within 2.35 on the same arguments (and biased,
+// by -0.07 ulp on average near 0) (tests/accurate/elementary_accuracy_test.cpp); 20 ns a call against
+// 61 ns for expm1l (build/bench/nct_elementary_benchmark --benchmark_filter=exp).
+inline long double exponential_minus_one(long double x) {
+  constexpr long double fast_limit = 43;
+  if (!(x >= -0.5L && x <= fast_limit)) {
+    return std::expm1(x);
+  }
+  if (std::fabs(x) < 0.125L) {
+    // 1/k!, k = 3..12
+    static constexpr std::array<long double, 10> inverse_factorials{
+        1.66666666666666666666666666666666667e-1L, 4.16666666666666666666666666666666667e-2L,
+        8.33333333333333333333333333333333333e-3L, 1.38888888888888888888888888888888889e-3L,
+        1.98412698412698412698412698412698413e-4L, 2.48015873015873015873015873015873016e-5L,
+        2.75573192239858906525573192239858907e-6L, 2.75573192239858906525573192239858907e-7L,
+        2.50521083854417187750521083854417188e-8L, 2.08767569878680989792100903212014323e-9L,
+    };
+    long double series = inverse_factorials.back();
+    for (std::size_t k = inverse_factorials.size() - 1; k-- > 0;) {
+      series = series * x + inverse_factorials[k];
+    }
+    return x + x * x * (0.5L + x * series);
+  }
+  const ReducedExponent e = reduced_exponent(x);
+  const long double lead = e.root->high * e.power_of_two - 1;
+  return lead + (e.root->high * e.expm1 + e.root->low) * e.power_of_two;
 }
 
 }  // namespace nct::accurate::detail

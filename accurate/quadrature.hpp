@@ -42,7 +42,7 @@ inline ExpPoint exp_point(long double x) {
     const long double s = exponential(x);
     return {x, s, s - 1};
   }
-  const long double m = std::expm1(x);
+  const long double m = exponential_minus_one(x);
   return {x, m + 1, m};
 }
 

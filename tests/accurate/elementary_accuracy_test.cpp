@@ -1,4 +1,4 @@
-// The accurate routines' e^x and ln x, and the normal tail Φ(-w) and Mills' ratio R(w) = Φ(-w)/φ(w)
+// The accurate routines' e^x, e^x - 1 and ln x, and the normal tail Φ(-w) and Mills' ratio R(w) = Φ(-w)/φ(w)
 // below w = 8 (where they come from R's Taylor table), against MPFR at 192 bits: their errors in units
 // of the last place of the exact value, over arguments spread as the routines meet them, and the special
 // values of e^x and ln x. Taken as erfc(w/√2)/2 with w/√2 rounded, Φ(-w) had been off by up to 76 ulps
@@ -21,13 +21,17 @@ namespace {
 using nct::accurate::detail::exponential;
 using nct::accurate::detail::logarithm;
 
-enum class Function { exponential, logarithm, normal_tail, mills_ratio };
+enum class Function { exponential, exponential_minus_one, logarithm, normal_tail, mills_ratio };
 
 // f(x) exactly, into result (192 bits)
 void exact_value(Function f, long double x, mpfr_t result) {
   mpfr_set_ld(result, x, MPFR_RNDN);
   if (f == Function::exponential) {
     mpfr_exp(result, result, MPFR_RNDN);
+    return;
+  }
+  if (f == Function::exponential_minus_one) {
+    mpfr_expm1(result, result, MPFR_RNDN);
     return;
   }
   if (f == Function::logarithm) {
@@ -58,6 +62,8 @@ long double computed_value(Function f, long double x) {
   switch (f) {
     case Function::exponential:
       return exponential(x);
+    case Function::exponential_minus_one:
+      return nct::accurate::detail::exponential_minus_one(x);
     case Function::logarithm:
       return logarithm(x);
     case Function::normal_tail:
@@ -117,9 +123,10 @@ TEST_P(ElementaryError, WithinItsBound) {
   EXPECT_LE(worst, s.bound) << "at x = " << static_cast<double>(worst_at);
 }
 
-// e^x within 0.52 ulp, ln x within 0.57 ulp; R(w) within 0.6 ulp, Φ(-w) within that, e^(-w²/2)'s
-// and the last product's rounding (2 ulps; 1.99 measured)
+// e^x within 0.52 ulp, e^x - 1 within 0.57 (glibc's expm1l: 2.35), ln x within 0.57 ulp; R(w) within
+// 0.6 ulp, Φ(-w) within that, e^(-w²/2)'s and the last product's rounding (2 ulps; 1.99 measured)
 constexpr Function exp = Function::exponential;
+constexpr Function expm1 = Function::exponential_minus_one;
 constexpr Function log = Function::logarithm;
 constexpr Function tail = Function::normal_tail;
 constexpr Function mills = Function::mills_ratio;
@@ -129,6 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Spread{"exp_unit", -1, 1, 0.52L, exp, false},
                     Spread{"exp_weights_and_fronts", -800, 50, 0.52L, exp, false},
                     Spread{"exp_whole_fast_range", -11350, 11350, 0.52L, exp, false},
+                    Spread{"expm1_near_zero", -1.0e-3L, 1.0e-3L, 0.52L, expm1, false},
+                    Spread{"expm1_quadrature_nodes", -0.5L, 3, 0.57L, expm1, false},
+                    Spread{"expm1_far_nodes", 3, 43, 0.52L, expm1, false},
                     Spread{"log_half_to_two", 0.5L, 2, 0.57L, log, false},
                     Spread{"log_to_a_hundred", 0, 100, 0.57L, log, false},
                     Spread{"log_whole_normal_range", -4931, 4931, 0.57L, log, true},
