@@ -3,9 +3,10 @@
 // (noncentral_t.cpp).
 //
 // The series are tried in an order that method_order gives from their static domains (the constants
-// in each series' header): the Poisson-mixture series (poisson_series.hpp) first, except for the far
-// left tail (t < 0 < δ) where it will probably decline (poisson_mixture_likely_declines), which the
-// moment series (moment_series.hpp) and the Hermite series (hermite_series.hpp) are tried for first.
+// in each series' header): in the far left tail (t < 0 < δ) with t² below df the series in the central
+// moments of S (chi_moment_series.hpp) first, the cheapest there; then the Poisson-mixture series
+// (poisson_series.hpp), except where it will probably decline (poisson_mixture_likely_declines), which
+// the moment series (moment_series.hpp) and the Hermite series (hermite_series.hpp) are tried for first.
 // A series may still decline a point of its domain, by a cheap screen or after computing (its header
 // says where); the next one in the order then takes it. The last resort answers every point the
 // series leave: the gamma mixture (gamma_mixture.hpp) below df = 1, the quadrature over ln S
@@ -21,13 +22,14 @@
 namespace nct::accurate::detail {
 
 enum class Method {
-  limit,            // t = ±infinity: 0 or 1
-  normal_tail,      // Φ(t - δ): at t = 0, where P(T <= 0) = Φ(-δ) for every df, and in the normal limit
-  moment_series,    // moment_series.hpp
-  hermite_series,   // hermite_series.hpp
-  poisson_mixture,  // poisson_series.hpp
-  gamma_mixture,    // gamma_mixture.hpp
-  quadrature,       // integrals.hpp, normal_cdf_mean
+  limit,              // t = ±infinity: 0 or 1
+  normal_tail,        // Φ(t - δ): at t = 0, where P(T <= 0) = Φ(-δ) for every df, and in the normal limit
+  chi_moment_series,  // chi_moment_series.hpp
+  moment_series,      // moment_series.hpp
+  hermite_series,     // hermite_series.hpp
+  poisson_mixture,    // poisson_series.hpp
+  gamma_mixture,      // gamma_mixture.hpp
+  quadrature,         // integrals.hpp, normal_cdf_mean
 };
 
 constexpr std::string_view method_name(Method method) {
@@ -36,6 +38,8 @@ constexpr std::string_view method_name(Method method) {
       return "limit";
     case Method::normal_tail:
       return "normal_tail";
+    case Method::chi_moment_series:
+      return "chi_moment_series";
     case Method::moment_series:
       return "moment_series";
     case Method::hermite_series:
@@ -54,7 +58,7 @@ constexpr std::string_view method_name(Method method) {
 // holds, in the order they are tried, then the last resort (limit, normal_tail, gamma_mixture or
 // quadrature), which always answers.
 struct MethodOrder {
-  std::array<Method, 3> series;
+  std::array<Method, 4> series;
   std::size_t series_count;
   Method last_resort;
 };

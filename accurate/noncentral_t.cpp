@@ -4,6 +4,7 @@
 // quadrature over ln S of integrals.hpp.
 #include "nct/accurate/noncentral_t.hpp"
 
+#include "accurate/chi_moment_series.hpp"
 #include "accurate/gamma_mixture.hpp"
 #include "accurate/hermite_series.hpp"
 #include "accurate/integrals.hpp"
@@ -33,6 +34,9 @@ bool valid_shape(long double df, long double delta) {
 // A series' answer at (u, df, v), or nothing where it declines the point.
 std::optional<detail::ScaledValue> series_lower_tail(detail::Method series, long double u, long double df,
                                                      long double v) {
+  if (series == detail::Method::chi_moment_series) {
+    return detail::chi_moment_series_lower_tail(u, df, v);
+  }
   if (series == detail::Method::moment_series) {
     return detail::moment_series_lower_tail(u, df, v);
   }

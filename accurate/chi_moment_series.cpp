@@ -1,0 +1,142 @@
+#include "accurate/chi_moment_series.hpp"
+
+#include "accurate/negligible_term.hpp"
+#include "accurate/normal.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+
+namespace nct::accurate::detail {
+namespace {
+
+constexpr std::size_t max_orders = 40;
+constexpr std::size_t max_boundary_order = 200;
+
+// How many orders (0 .. count - 1) the series needs: from estimates g_n |u|^n/n! m_n of its terms, in
+// double, m_n = (n-1)!!/(2 df)^(n/2) the even moments' leading term and, for odd n, the geometric mean
+// of its neighbours' (a bound: E|S-1|^n <= (M_(n-1) M_(n+1))^(1/2)); four orders beyond the first two
+// below 2^-72 of R, or 0 where that is not reached within max_orders.
+std::size_t orders_needed(long double u, long double df, double w, double ratio) {
+  constexpr double small = 2.1175823681357508e-22;  // 2^-72
+  const double twice_df = 2 * static_cast<double>(df);
+  const double abs_u = std::fabs(static_cast<double>(u));
+  double g_before = 0;
+  double g = 1;            // g_n
+  double power = 1;        // |u|^n/n!
+  double even_moment = 1;  // m_n at the last even n
+  int small_terms = 0;
+  for (std::size_t n = 1; n + 4 <= max_orders; ++n) {
+    const auto order = static_cast<double>(n);
+    power *= abs_u / order;
+    if (n % 2 == 0) {
+      even_moment *= (order - 1) / twice_df;
+    }
+    const double moment = n % 2 == 0 ? even_moment : even_moment * std::sqrt(order / twice_df);
+    small_terms = std::fabs(g) * power * moment <= small * ratio ? small_terms + 1 : 0;
+    if (small_terms == 2) {
+      return n + 4;
+    }
+    const double g_next = w * g - (order - 1) * g_before;
+    g_before = g;
+    g = g_next;
+  }
+  return 0;
+}
+
+using Moments = std::array<long double, max_orders>;
+
+// M_1 .. M_(count-1) into moments[1 ..] (moments[0] = 1) from the recurrence as a boundary-value
+// problem up to K = (count - 1)(1 + 13/√df) + 200/√df + 30 (at most 200): row 0 is M_2 + 2 M_1 = 0,
+// row r >= 1 -r M_(r-1) - r M_r + 2 df M_(r+1) + df M_(r+2) = 0 (r = 1: M_0 = 1 on the right), unknowns
+// M_1 .. M_K, M_(K+1) = M_(K+2) = 0. The truncation's error falls downward from K; with this K (from
+// runs against mpmath's moments, df 16 to 1e20, 8 to 40 orders) the moments come within 9.5e-19 of
+// mpmath's, 3e-19 but at the highest orders.
+void central_moments(long double df, std::size_t count, Moments& moments) {
+  const std::size_t top = std::min(
+      max_boundary_order,
+      static_cast<std::size_t>(static_cast<double>(count - 1) * (1 + 13 / std::sqrt(static_cast<double>(df))) +
+                               200 / std::sqrt(static_cast<double>(df))) +
+          30);
+  // the eliminated rows: diagonal (as its inverse), the entry above it and the right-hand side
+  std::array<long double, max_boundary_order> inverse_diagonal{};
+  std::array<long double, max_boundary_order> right{};
+  const long double twice_df = 2 * df;
+  inverse_diagonal[0] = 0.5L;  // row 0: 2 M_1 + 1 M_2 = 0 (the entry above is 1)
+  right[0] = 0;
+  for (std::size_t r = 1; r < top; ++r) {
+    const auto n = static_cast<long double>(r);
+    long double below = -n;  // at M_r, diagonal - 1
+    long double b = r == 1 ? 1 : 0;
+    if (r >= 2) {
+      // the entry -n at M_(r-1), two below the diagonal, against row r - 2 (whose entry above is df,
+      // or 1 for row 0)
+      const long double factor = -n * inverse_diagonal[r - 2];
+      below -= factor * (r == 2 ? 1 : df);
+      b -= factor * right[r - 2];
+    }
+    const long double factor = below * inverse_diagonal[r - 1];
+    const long double diagonal = twice_df - factor * (r == 1 ? 1 : df);
+    b -= factor * right[r - 1];
+    inverse_diagonal[r] = 1 / diagonal;
+    right[r] = b;
+  }
+  long double above = 0;  // M_(r+2) in the substitution, row r's unknown being M_(r+1)
+  std::array<long double, max_boundary_order> solution{};
+  for (std::size_t r = top; r-- > 0;) {
+    const long double entry_above = r == 0 ? 1 : df;
+    solution[r] = (right[r] - entry_above * above) * inverse_diagonal[r];
+    above = solution[r];
+  }
+  moments[0] = 1;
+  for (std::size_t n = 1; n < count; ++n) {
+    moments[n] = solution[n - 1];
+  }
+}
+
+}  // namespace
+
+std::optional<ScaledValue> chi_moment_series_lower_tail(long double u, long double df, long double v) {
+  if (!in_chi_moment_series_domain(u, df, v)) {
+    return std::nullopt;
+  }
+  // z = u - v as head + tail; R(-z) to first order in the tail: R' = w R - 1 at w = -z
+  const Sum2 z = two_sum(u, -v);
+  const long double w = -z.head;
+  if (!(-u * (w + 7) <= 4 * std::sqrt(2 * df))) {
+    return std::nullopt;
+  }
+  const long double ratio = mills_ratio(w);
+  const std::size_t count = orders_needed(u, df, static_cast<double>(w), static_cast<double>(ratio));
+  if (count == 0) {
+    return std::nullopt;
+  }
+  Moments moments{};
+  central_moments(df, count, moments);
+  long double sum = ratio - z.tail * (w * ratio - 1);
+  long double g_before = 0;  // g_(n-1)
+  long double g = 1;         // g_n
+  long double power = 1;     // u^n/n!
+  long double previous_term = sum;
+  for (std::size_t n = 1; n < count; ++n) {
+    power *= u / static_cast<long double>(n);
+    const long double term = g * power * moments[n];
+    sum += term;
+    const long double bound = negligible_term * std::fabs(sum);
+    if (n >= 3 && std::fabs(term) <= bound && std::fabs(previous_term) <= bound) {
+      if (!(sum > 0 && std::isfinite(sum))) {
+        return std::nullopt;
+      }
+      const Sum2 log_density = log_normal_density(z.head, z.tail);  // ln φ(z)
+      return ScaledValue{log_density.head, log_density.tail, sum};
+    }
+    previous_term = term;
+    const long double g_next = w * g - static_cast<long double>(n - 1) * g_before;
+    g_before = g;
+    g = g_next;
+  }
+  return std::nullopt;
+}
+
+}  // namespace nct::accurate::detail

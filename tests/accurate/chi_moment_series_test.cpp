@@ -1,0 +1,56 @@
+// The Taylor series in the central moments of S, against mpmath values that two methods of
+// scripts/make-accurate-reference.py agree on to 30 digits: an ordinary and a far left tail, the
+// smallest df taken, a large and a huge df, a tiny |t|. Then the points it must leave to the other
+// methods.
+#include "accurate/chi_moment_series.hpp"
+
+#include "accurate_checks.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+namespace {
+
+using nct::testing::LogTailCase;
+using nct::testing::ParameterPoint;
+
+class ChiMomentSeriesTest : public testing::TestWithParam<LogTailCase> {};
+
+TEST_P(ChiMomentSeriesTest, MatchesTheReference) {
+  const LogTailCase& c = GetParam();
+  const std::optional<nct::accurate::detail::ScaledValue> series =
+      nct::accurate::detail::chi_moment_series_lower_tail(c.t, c.df, c.delta);
+  ASSERT_TRUE(series.has_value());
+  EXPECT_NEAR(series->log(), c.log_lower, nct::testing::log_tail_tolerance(c.log_lower, 1.0e-18L));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reference, ChiMomentSeriesTest,
+    testing::Values(LogTailCase{"ordinary_tail", -1, 60, 1, -3.75393361136865996130191228169L},
+                    LogTailCase{"far_tail", -0.24L, 74, 10, -55.6545923521511202675753710372L},
+                    LogTailCase{"large_df", -3, 1000, 8, -63.5449608555912931994099192297L},
+                    LogTailCase{"smallest_df", -0.5L, 16, 2, -5.0333289892860096820991014781L},
+                    LogTailCase{"df_1e12", -30, 1e12L, 5, -616.975100985810165565019115482L},
+                    LogTailCase{"tiny_t", -0.001L, 20, 3, -6.61096888534044993807667243091L}),
+    nct::testing::case_name<LogTailCase>);
+
+class ChiMomentSeriesDeclinesTest : public testing::TestWithParam<ParameterPoint> {};
+
+TEST_P(ChiMomentSeriesDeclinesTest, LeavesThePointToTheOtherMethods) {
+  const ParameterPoint& p = GetParam();
+  EXPECT_FALSE(nct::accurate::detail::chi_moment_series_lower_tail(p.t, p.df, p.delta).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outside, ChiMomentSeriesDeclinesTest,
+    testing::Values(ParameterPoint{"df_below_16", -1, 15.9L, 1}, ParameterPoint{"t_squared_above_df", -5, 24, 1},
+                    ParameterPoint{"positive_t", 1, 100, 1}, ParameterPoint{"zero_delta", -1, 100, 0},
+                    ParameterPoint{"df_above_1e300", -1, 1e301L, 1},
+                    ParameterPoint{"terms_far_from_settling", -20, 1000, 30},
+                    ParameterPoint{"terms_not_settling_within_40_orders", -7.684L, 980.7L, 3.497L}),
+    nct::testing::case_name<ParameterPoint>);
+
+}  // namespace
