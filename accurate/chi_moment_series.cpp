@@ -12,7 +12,7 @@ namespace nct::accurate::detail {
 namespace {
 
 constexpr std::size_t max_orders = 40;
-constexpr std::size_t max_boundary_order = 200;
+constexpr std::size_t max_boundary_order = 450;
 
 // How many orders (0 .. count - 1) the series needs: from estimates g_n |u|^n/n! m_n of its terms, in
 // double, m_n = (n-1)!!/(2 df)^(n/2) the even moments' leading term and, for odd n, the geometric mean
@@ -48,11 +48,11 @@ std::size_t orders_needed(long double u, long double df, double w, double ratio)
 using Moments = std::array<long double, max_orders>;
 
 // M_1 .. M_(count-1) into moments[1 ..] (moments[0] = 1) from the recurrence as a boundary-value
-// problem up to K = (count - 1)(1 + 13/√df) + 200/√df + 30 (at most 200): row 0 is M_2 + 2 M_1 = 0,
+// problem up to K = (count - 1)(1 + 13/√df) + 200/√df + 30 (at most 450): row 0 is M_2 + 2 M_1 = 0,
 // row r >= 1 -r M_(r-1) - r M_r + 2 df M_(r+1) + df M_(r+2) = 0 (r = 1: M_0 = 1 on the right), unknowns
-// M_1 .. M_K, M_(K+1) = M_(K+2) = 0. The truncation's error falls downward from K; with this K (from
-// runs against mpmath's moments, df 16 to 1e20, 8 to 40 orders) the moments come within 9.5e-19 of
-// mpmath's, 3e-19 but at the highest orders.
+// M_1 .. M_K, M_(K+1) = M_(K+2) = 0. The truncation's error falls downward from K, the more slowly the
+// smaller df; with this K (from runs against mpmath's moments, df 4 to 1e20, 8 to 40 orders) the
+// moments come within 9.5e-19 of mpmath's, 4e-19 but at the highest orders.
 void central_moments(long double df, std::size_t count, Moments& moments) {
   const std::size_t top = std::min(
       max_boundary_order,

@@ -29,9 +29,9 @@
 namespace nct::accurate::detail {
 
 // The series' static domain: u < 0 < v (v finite), df from chi_moment_series_min_df, where the
-// moments reach 3e-19 (below, the boundary condition at the top would need K beyond 200), to
-// chi_moment_series_max_df (its estimates are taken in double), with u² below df.
-inline constexpr long double chi_moment_series_min_df = 16;
+// moments reach 4e-19 with the boundary condition at most 450 orders up (below df = 4 it would have to
+// go further), to chi_moment_series_max_df (its estimates are taken in double), with u² below df.
+inline constexpr long double chi_moment_series_min_df = 4;
 inline constexpr long double chi_moment_series_max_df = 1.0e300L;
 
 inline bool in_chi_moment_series_domain(long double u, long double df, long double v) {

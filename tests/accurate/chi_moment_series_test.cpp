@@ -1,6 +1,6 @@
 // The Taylor series in the central moments of S, against mpmath values that two methods of
-// scripts/make-accurate-reference.py agree on to 30 digits: an ordinary and a far left tail, the
-// smallest df taken, a large and a huge df, a tiny |t|. Then the points it must leave to the other
+// scripts/make-accurate-reference.py agree on to 30 digits: an ordinary and a far left tail, small df
+// (the smallest taken, 4), a large and a huge df, a tiny |t|. Then the points it must leave to the other
 // methods.
 #include "accurate/chi_moment_series.hpp"
 
@@ -32,7 +32,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LogTailCase{"ordinary_tail", -1, 60, 1, -3.75393361136865996130191228169L},
                     LogTailCase{"far_tail", -0.24L, 74, 10, -55.6545923521511202675753710372L},
                     LogTailCase{"large_df", -3, 1000, 8, -63.5449608555912931994099192297L},
-                    LogTailCase{"smallest_df", -0.5L, 16, 2, -5.0333289892860096820991014781L},
+                    LogTailCase{"df_16", -0.5L, 16, 2, -5.0333289892860096820991014781L},
+                    LogTailCase{"smallest_df", -0.3L, 4, 3, -7.51265648397666876380200855838L},
+                    LogTailCase{"far_tail_df_10", -0.05L, 10, 9, -44.0685213335053695678239037893L},
                     LogTailCase{"df_1e12", -30, 1e12L, 5, -616.975100985810165565019115482L},
                     LogTailCase{"tiny_t", -0.001L, 20, 3, -6.61096888534044993807667243091L}),
     nct::testing::case_name<LogTailCase>);
@@ -46,7 +48,7 @@ TEST_P(ChiMomentSeriesDeclinesTest, LeavesThePointToTheOtherMethods) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outside, ChiMomentSeriesDeclinesTest,
-    testing::Values(ParameterPoint{"df_below_16", -1, 15.9L, 1}, ParameterPoint{"t_squared_above_df", -5, 24, 1},
+    testing::Values(ParameterPoint{"df_below_4", -1, 3.9L, 1}, ParameterPoint{"t_squared_above_df", -5, 24, 1},
                     ParameterPoint{"positive_t", 1, 100, 1}, ParameterPoint{"zero_delta", -1, 100, 0},
                     ParameterPoint{"df_above_1e300", -1, 1e301L, 1},
                     ParameterPoint{"terms_far_from_settling", -20, 1000, 30},
