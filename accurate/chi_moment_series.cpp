@@ -59,9 +59,10 @@ void central_moments(long double df, std::size_t count, Moments& moments) {
       static_cast<std::size_t>(static_cast<double>(count - 1) * (1 + 13 / std::sqrt(static_cast<double>(df))) +
                                200 / std::sqrt(static_cast<double>(df))) +
           30);
-  // the eliminated rows: diagonal (as its inverse), the entry above it and the right-hand side
-  std::array<long double, max_boundary_order> inverse_diagonal{};
-  std::array<long double, max_boundary_order> right{};
+  // the eliminated rows: diagonal (as its inverse) and right-hand side (each written before it is
+  // read: not cleared, 14 KB a call)
+  std::array<long double, max_boundary_order> inverse_diagonal;
+  std::array<long double, max_boundary_order> right;
   const long double twice_df = 2 * df;
   inverse_diagonal[0] = 0.5L;  // row 0: 2 M_1 + 1 M_2 = 0 (the entry above is 1)
   right[0] = 0;
@@ -82,17 +83,17 @@ void central_moments(long double df, std::size_t count, Moments& moments) {
     inverse_diagonal[r] = 1 / diagonal;
     right[r] = b;
   }
-  long double above = 0;  // M_(r+2) in the substitution, row r's unknown being M_(r+1)
-  std::array<long double, max_boundary_order> solution{};
+  // back substitution: row r's unknown is M_(r+1), the entry above it (df, or 1 for row 0) multiplies
+  // M_(r+2)
+  long double above = 0;
   for (std::size_t r = top; r-- > 0;) {
     const long double entry_above = r == 0 ? 1 : df;
-    solution[r] = (right[r] - entry_above * above) * inverse_diagonal[r];
-    above = solution[r];
+    above = (right[r] - entry_above * above) * inverse_diagonal[r];
+    if (r + 1 < count) {
+      moments[r + 1] = above;
+    }
   }
   moments[0] = 1;
-  for (std::size_t n = 1; n < count; ++n) {
-    moments[n] = solution[n - 1];
-  }
 }
 
 }  // namespace
@@ -112,7 +113,7 @@ std::optional<ScaledValue> chi_moment_series_lower_tail(long double u, long doub
   if (count == 0) {
     return std::nullopt;
   }
-  Moments moments{};
+  Moments moments;  // orders 0 .. count - 1 written by central_moments
   central_moments(df, count, moments);
   long double sum = ratio - z.tail * (w * ratio - 1);
   long double g_before = 0;  // g_(n-1)
