@@ -196,8 +196,11 @@ void check_noncentrality(long double p) {
     return (small ? nct::accurate::log_lower_tail(t, df, delta) : nct::accurate::log_upper_tail(t, df, delta)).value;
   };
   const long double log_q = small ? std::log(p) : std::log1p(-p);
+  // the slope from a neighbour inside the domain (at delta near ±max_noncentrality, on its inner side)
   const long double step = std::ldexp(std::fmax(1.0L, std::fabs(r.value)), -40);
-  const long double log_slope = std::fabs(log_tail(r.value + step) - log_tail(r.value)) / step;
+  const long double neighbour = std::fabs(r.value + step) <= nct::accurate::max_noncentrality ? r.value + step
+                                                                                               : r.value - step;
+  const long double log_slope = std::fabs(log_tail(neighbour) - log_tail(r.value)) / step;
   const long double p_spacing = 2 * std::numeric_limits<long double>::denorm_min() / std::fmin(p, 1 - p);
   const long double allowed = 1e-13L + p_spacing + 8 * log_slope * std::fmax(1.0L, std::fabs(r.value)) * rounding;
   check(std::fabs(log_tail(r.value) - log_q) <= allowed, "the tail at a noncentrality matches p");
