@@ -11,8 +11,13 @@
 namespace nct::accurate::detail {
 namespace {
 
-constexpr std::size_t max_orders = 40;
+constexpr std::size_t max_orders = 60;
 constexpr std::size_t max_boundary_order = 450;
+// Beyond cheap_orders (about 2.5 µs) the series is left to the Hermite series where that is cheaper:
+// u² above 0.05 df, where the Hermite series' terms, falling like (df/(df + u²))^k, need fewer than
+// about 1,000 orders.
+constexpr std::size_t cheap_orders = 40;
+constexpr long double hermite_cheap_ratio = 0.05L;
 
 // How many orders (0 .. count - 1) the series needs: from estimates g_n |u|^n/n! m_n of its terms, in
 // double, m_n = (n-1)!!/(2 df)^(n/2) the even moments' leading term and, for odd n, the geometric mean
@@ -51,8 +56,8 @@ using Moments = std::array<long double, max_orders>;
 // problem up to K = (count - 1)(1 + 13/√df) + 200/√df + 30 (at most 450): row 0 is M_2 + 2 M_1 = 0,
 // row r >= 1 -r M_(r-1) - r M_r + 2 df M_(r+1) + df M_(r+2) = 0 (r = 1: M_0 = 1 on the right), unknowns
 // M_1 .. M_K, M_(K+1) = M_(K+2) = 0. The truncation's error falls downward from K, the more slowly the
-// smaller df; with this K (from runs against mpmath's moments, df 4 to 1e20, 8 to 40 orders) the
-// moments come within 9.5e-19 of mpmath's, 4e-19 but at the highest orders.
+// smaller df; with this K (from runs against mpmath's moments, df 4 to 1e20, 8 to 60 orders) the
+// moments come within 1.1e-18 of mpmath's, 4e-19 but at the highest orders.
 void central_moments(long double df, std::size_t count, Moments& moments) {
   const std::size_t top = std::min(
       max_boundary_order,
@@ -105,12 +110,12 @@ std::optional<ScaledValue> chi_moment_series_lower_tail(long double u, long doub
   // z = u - v as head + tail; R(-z) to first order in the tail: R' = w R - 1 at w = -z
   const Sum2 z = two_sum(u, -v);
   const long double w = -z.head;
-  if (!(-u * (w + 7) <= 4 * std::sqrt(2 * df))) {
+  if (!(-u * (w + 8) <= 6 * std::sqrt(2 * df))) {
     return std::nullopt;
   }
   const long double ratio = mills_ratio(w);
   const std::size_t count = orders_needed(u, df, static_cast<double>(w), static_cast<double>(ratio));
-  if (count == 0) {
+  if (count == 0 || (count > cheap_orders && u * u > hermite_cheap_ratio * df)) {
     return std::nullopt;
   }
   Moments moments;  // orders 0 .. count - 1 written by central_moments

@@ -15,7 +15,7 @@
 // 1967, "Numerical solution of second-order linear difference equations", J. Res. NBS 71B): the two
 // conditions at the bottom, M_(K+1) = M_(K+2) = 0 at an order K far enough up, the banded system
 // eliminated downward without pivoting. M_n falls like (n-1)!! (2 df)^(-n/2), and the terms like
-// (|u| (|z| + √n)/√(2 df))^n/√(n!) roughly: for the points the series takes, 10 to 40 orders. The
+// (|u| (|z| + √n)/√(2 df))^n/√(n!) roughly: for the points the series takes, 10 to 60 orders. The
 // value is kept as ln φ(z) (exact to rounding, z as head + tail) and the factor R(-z) + Σ: it keeps its
 // relative accuracy in the far tail. (The same expansion, with the moments from the raw ones at raised
 // precision, is a reference method of scripts/make-accurate-reference.py.)
@@ -29,7 +29,7 @@
 namespace nct::accurate::detail {
 
 // The series' static domain: u < 0 < v (v finite), df from chi_moment_series_min_df, where the
-// moments reach 4e-19 with the boundary condition at most 450 orders up (below df = 4 it would have to
+// moments reach 1.1e-18 with the boundary condition at most 450 orders up (below df = 4 it would have to
 // go further), to chi_moment_series_max_df (its estimates are taken in double), with u² below df.
 inline constexpr long double chi_moment_series_min_df = 4;
 inline constexpr long double chi_moment_series_max_df = 1.0e300L;
@@ -40,10 +40,11 @@ inline bool in_chi_moment_series_domain(long double u, long double df, long doub
 }
 
 // P(T <= u; df, v), or nothing where the series declines the point: outside its static domain, at
-// once where |u| (|z| + 7) exceeds 4 √(2 df) (the terms, about (|u| (|z| + √n)/√(2 df))^n/√(n!), would
-// not settle within 40 orders), where the estimate of its terms says they would not fall below 2^-72
-// of the sum within 40 orders, or where they have not fallen below negligible_term of it within the
-// moments computed.
+// once where |u| (|z| + 8) exceeds 6 √(2 df) (the terms, about (|u| (|z| + √n)/√(2 df))^n/√(n!), would
+// not settle within 60 orders), where the estimate of its terms says they would not fall below 2^-72
+// of the sum within 60 orders, or within 40 where u² exceeds 0.05 df (the Hermite series is the
+// cheaper there), or where they have not fallen below negligible_term of it within the moments
+// computed.
 std::optional<ScaledValue> chi_moment_series_lower_tail(long double u, long double df, long double v);
 
 }  // namespace nct::accurate::detail

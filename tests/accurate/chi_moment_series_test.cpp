@@ -1,7 +1,7 @@
 // The Taylor series in the central moments of S, against mpmath values that two methods of
 // scripts/make-accurate-reference.py agree on to 30 digits: an ordinary and a far left tail, small df
-// (the smallest taken, 4), a large and a huge df, a tiny |t|. Then the points it must leave to the other
-// methods.
+// (the smallest taken, 4), a large and a huge df, a tiny |t|, a point that takes more than 40 orders
+// (where the Hermite series had been 1.4e-17 off). Then the points it must leave to the other methods.
 #include "accurate/chi_moment_series.hpp"
 
 #include "accurate_checks.hpp"
@@ -36,7 +36,9 @@ INSTANTIATE_TEST_SUITE_P(
                     LogTailCase{"smallest_df", -0.3L, 4, 3, -7.51265648397666876380200855838L},
                     LogTailCase{"far_tail_df_10", -0.05L, 10, 9, -44.0685213335053695678239037893L},
                     LogTailCase{"df_1e12", -30, 1e12L, 5, -616.975100985810165565019115482L},
-                    LogTailCase{"tiny_t", -0.001L, 20, 3, -6.61096888534044993807667243091L}),
+                    LogTailCase{"tiny_t", -0.001L, 20, 3, -6.61096888534044993807667243091L},
+                    LogTailCase{"more_than_40_orders", -9.783614L, 5319.6415L, 11.601646L,
+                                -230.608588346151574216530800362L}),
     nct::testing::case_name<LogTailCase>);
 
 class ChiMomentSeriesDeclinesTest : public testing::TestWithParam<ParameterPoint> {};
@@ -52,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ParameterPoint{"positive_t", 1, 100, 1}, ParameterPoint{"zero_delta", -1, 100, 0},
                     ParameterPoint{"df_above_1e300", -1, 1e301L, 1},
                     ParameterPoint{"terms_far_from_settling", -20, 1000, 30},
-                    ParameterPoint{"terms_not_settling_within_40_orders", -7.684L, 980.7L, 3.497L}),
+                    ParameterPoint{"beyond_40_orders_where_hermite_is_cheaper", -7.684L, 980.7L, 3.497L},
+                    ParameterPoint{"terms_not_settling_within_60_orders", -19.436L, 16713.6L, 1.012L}),
     nct::testing::case_name<ParameterPoint>);
 
 }  // namespace

@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         MethodCase{"far_left_tail", -3, 5, 8, Method::hermite_series, Method::hermite_series},
         MethodCase{"far_left_tail_t_small_against_df", -3, 1000, 8, Method::chi_moment_series,
                    Method::chi_moment_series},
-        MethodCase{"chi_moment_terms_not_settling", -6.343L, 3672.3L, 8.04L, Method::chi_moment_series,
+        MethodCase{"chi_moment_terms_not_settling", -19.436L, 16713.6L, 1.012L, Method::chi_moment_series,
                    Method::moment_series},
         MethodCase{"far_left_tail_df_below_one", -3, 0.5L, 3, Method::hermite_series, Method::hermite_series},
         MethodCase{"far_left_tail_near_t_zero", -1e-35L, 3, 3, Method::poisson_mixture, Method::poisson_mixture},
