@@ -27,6 +27,35 @@ namespace nct::accurate::detail {
 // Beyond this |x| the scaling 2^m could leave the normal range.
 inline constexpr long double fast_exponential_limit = 11350;
 
+// 1/k!, k = 0..23: the Taylor coefficients of e^x, for the polynomials here and the chi density's
+// e^y - 1 - y (integrals.cpp).
+inline constexpr std::array<long double, 24> inverse_factorials{
+    1.0L,
+    1.0L,
+    5.0e-1L,
+    1.66666666666666666666666666666666667e-1L,
+    4.16666666666666666666666666666666667e-2L,
+    8.33333333333333333333333333333333333e-3L,
+    1.38888888888888888888888888888888889e-3L,
+    1.98412698412698412698412698412698413e-4L,
+    2.48015873015873015873015873015873016e-5L,
+    2.75573192239858906525573192239858907e-6L,
+    2.75573192239858906525573192239858907e-7L,
+    2.50521083854417187750521083854417188e-8L,
+    2.08767569878680989792100903212014323e-9L,
+    1.60590438368216145993923771701549479e-10L,
+    1.14707455977297247138516979786821057e-11L,
+    7.64716373181981647590113198578807044e-13L,
+    4.77947733238738529743820749111754403e-14L,
+    2.81145725434552076319894558301032002e-15L,
+    1.56192069685862264622163643500573334e-16L,
+    8.22063524662432971695598123687228075e-18L,
+    4.11031762331216485847799061843614038e-19L,
+    1.95729410633912612308475743735054304e-20L,
+    8.89679139245057328674889744250246834e-22L,
+    3.86817017063068403771691193152281232e-23L,
+};
+
 // x = (64 m + j) ln 2 / 64 + r: 2^m as a long double, 2^(j/64) from the table and expm1 r, for any
 // |x| <= fast_exponential_limit.
 struct ReducedExponent {
@@ -39,11 +68,11 @@ inline ReducedExponent reduced_exponent(long double x) {
   const long n = std::lrint(x * exponential_inverse_step);  // |n| < 2^20
   const auto n_value = static_cast<long double>(n);
   const long double r = (x - n_value * exponential_step_high) - n_value * exponential_step_low;
-  constexpr long double c3 = 1.66666666666666666666666666666666667e-1L;
-  constexpr long double c4 = 4.16666666666666666666666666666666667e-2L;
-  constexpr long double c5 = 8.33333333333333333333333333333333333e-3L;
-  constexpr long double c6 = 1.38888888888888888888888888888888889e-3L;
-  constexpr long double c7 = 1.98412698412698412698412698412698413e-4L;
+  constexpr long double c3 = inverse_factorials[3];
+  constexpr long double c4 = inverse_factorials[4];
+  constexpr long double c5 = inverse_factorials[5];
+  constexpr long double c6 = inverse_factorials[6];
+  constexpr long double c7 = inverse_factorials[7];
   const long double r2 = r * r;
   // expm1 r = r + r² ((1/2 + r/6) + r² ((1/24 + r/120) + r² (1/720 + r/5040))): short dependent chains
   const long double expm1 = r + r2 * ((0.5L + r * c3) + r2 * ((c4 + r * c5) + r2 * (c6 + r * c7)));
@@ -76,16 +105,8 @@ inline long double exponential_minus_one(long double x) {
     return std::expm1(x);
   }
   if (std::fabs(x) < 0.125L) {
-    // 1/k!, k = 3..12
-    static constexpr std::array<long double, 10> inverse_factorials{
-        1.66666666666666666666666666666666667e-1L, 4.16666666666666666666666666666666667e-2L,
-        8.33333333333333333333333333333333333e-3L, 1.38888888888888888888888888888888889e-3L,
-        1.98412698412698412698412698412698413e-4L, 2.48015873015873015873015873015873016e-5L,
-        2.75573192239858906525573192239858907e-6L, 2.75573192239858906525573192239858907e-7L,
-        2.50521083854417187750521083854417188e-8L, 2.08767569878680989792100903212014323e-9L,
-    };
-    long double series = inverse_factorials.back();
-    for (std::size_t k = inverse_factorials.size() - 1; k-- > 0;) {
+    long double series = inverse_factorials[12];
+    for (std::size_t k = 12; k-- > 3;) {
       series = series * x + inverse_factorials[k];
     }
     return x + x * x * (0.5L + x * series);
