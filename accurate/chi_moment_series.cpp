@@ -129,13 +129,8 @@ std::optional<ScaledValue> chi_moment_series_lower_tail(long double u, long doub
     power *= u / static_cast<long double>(n);
     const long double term = g * power * moments[n];
     sum += term;
-    const long double bound = negligible_term * std::fabs(sum);
-    if (n >= 3 && std::fabs(term) <= bound && std::fabs(previous_term) <= bound) {
-      if (!(sum > 0 && std::isfinite(sum))) {
-        return std::nullopt;
-      }
-      const Sum2 log_density = log_normal_density(z.head, z.tail);  // ln φ(z)
-      return ScaledValue{log_density.head, log_density.tail, sum};
+    if (n >= 3 && two_terms_negligible(term, previous_term, sum)) {
+      return normal_density_times(z, sum);
     }
     previous_term = term;
     const long double g_next = w * g - static_cast<long double>(n - 1) * g_before;

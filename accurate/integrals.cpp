@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 
 namespace nct::accurate::detail {
 namespace {
@@ -100,6 +101,14 @@ long double ScaledValue::value() const {
     return exponential(log_scale) * std::ldexp(rest, exponent);
   }
   return std::exp(log());
+}
+
+std::optional<ScaledValue> normal_density_times(const Sum2& z, long double factor) {
+  if (!(factor > 0 && std::isfinite(factor))) {
+    return std::nullopt;
+  }
+  const Sum2 log_density = log_normal_density(z.head, z.tail);  // ln φ(z)
+  return ScaledValue{log_density.head, log_density.tail, factor};
 }
 
 ScaledValue normal_cdf_mean(long double u, long double df, long double v) {

@@ -28,7 +28,10 @@
 // double (|z| ulp(δ)).
 #pragma once
 
+#include "accurate/normal.hpp"
+
 #include <cmath>
+#include <optional>
 
 namespace nct::accurate::detail {
 
@@ -42,6 +45,11 @@ struct ScaledValue {
   long double log() const;
   long double value() const;
 };
+
+// φ(z) · factor at z = head + tail as a ScaledValue, ln φ(z) exact to rounding: the tail as the series
+// in moments give it (moment_series.hpp, chi_moment_series.hpp). Nothing where factor is not a
+// positive finite number.
+std::optional<ScaledValue> normal_density_times(const Sum2& z, long double factor);
 
 // From this df on S = 1 to far beyond long double precision (its spread is 1/√(2 df) < 1e-2450) and
 // T is Z + δ; the integrals' curvature 4a would overflow near the largest long double.
