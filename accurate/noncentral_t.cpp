@@ -57,8 +57,8 @@ detail::ScaledValue last_resort_lower_tail(detail::Method method, long double u,
   if (method == detail::Method::normal_tail) {
     // Φ(u - v), with u - v kept exactly
     const detail::Sum2 z = detail::two_sum(u, -v);
-    const detail::LogNormalCdf log_cdf = detail::log_normal_cdf(z.head, z.tail, false);
-    return {log_cdf.quadratic, log_cdf.rest, 1};
+    const detail::ScaledNormalCdf cdf = detail::scaled_normal_cdf(z.head, z.tail);
+    return {cdf.quadratic, cdf.rest, cdf.factor};
   }
   if (method == detail::Method::gamma_mixture) {
     return detail::gamma_mixture_lower_tail(u, df, v);
