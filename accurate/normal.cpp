@@ -124,6 +124,9 @@ Sum2 mills_ratio_series(long double w) {
 // R(w) <= 4/(3w + √(w² + 8)) (Sampford 1953), within 0.07 % of it from w = 3: the correction needs a
 // few digits.
 long double normal_upper_tail(long double w) {
+  if (w == 0) {
+    return 0.5L;  // what the series below gives, without its cost (δ = 0, the central t, and t = 0)
+  }
   if (w >= 0 && w < -continued_fraction_from) {
     // R/√(2π) to about 2^-70 relative, then the one rounding of its product with e^(-w²/2)
     const TwoProduct square = two_product(w, w);

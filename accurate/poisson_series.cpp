@@ -534,8 +534,11 @@ std::optional<long double> poisson_mixture_lower_tail(long double u, long double
               {log_gamma_stirling_remainder_at_half(twice_mode + 1), remainder_b,
                remainder_with_b(twice_mode + 1, mode + 0.5L)});
   // For λ = 0 (δ = 0: the central t) the terms W_j A(j+1) all vanish: their beta function is not
-  // evaluated (its first denominator still screens the point as for any λ).
-  const BetaAtMode whole = lambda == 0 ? BetaAtMode{0, 0, fraction_start(point, mode + 1, b).first, 0}
+  // evaluated (from large_b on its first denominator still screens the point as for any λ).
+  const auto whole_at_zero_lambda = [&] {
+    return BetaAtMode{0, 0, b >= large_b ? fraction_start(point, mode + 1, b).first : 1, 0};
+  };
+  const BetaAtMode whole = lambda == 0 ? whole_at_zero_lambda()
                                        : beta_at(point, mode + 1, b, complement,
                                                  {remainder_whole, remainder_b,
                                                   remainder_with_b(twice_mode + 2, mode + 1)});
