@@ -53,17 +53,19 @@ std::size_t orders_needed(long double u, long double df, double w, double ratio)
 using Moments = std::array<long double, max_orders>;
 
 // M_1 .. M_(count-1) into moments[1 ..] (moments[0] = 1) from the recurrence as a boundary-value
-// problem up to K = (count - 1)(1 + 13/√df) + 200/√df + 30 (at most 450): row 0 is M_2 + 2 M_1 = 0,
+// problem up to K = count (1 + 4.25/√df) + 398/√df + 16 (at most 450): row 0 is M_2 + 2 M_1 = 0,
 // row r >= 1 -r M_(r-1) - r M_r + 2 df M_(r+1) + df M_(r+2) = 0 (r = 1: M_0 = 1 on the right), unknowns
 // M_1 .. M_K, M_(K+1) = M_(K+2) = 0. The truncation's error falls downward from K, the more slowly the
-// smaller df; with this K (from runs against mpmath's moments, df 4 to 1e20, 8 to 60 orders) the
-// moments come within 1.1e-18 of mpmath's, 4e-19 but at the highest orders.
+// smaller df. This K is at least 1.1 times (plus 2) the smallest from which the moments stay within
+// 1e-20 of those from K = 1500 (df 4 to 1e20, 6 to 60 orders), and on 6,000 random (df, count) pairs
+// it gives those moments bit for bit; they come within 1.1e-18 of mpmath's, 4e-19 but at the highest
+// orders.
 void central_moments(long double df, std::size_t count, Moments& moments) {
   const std::size_t top = std::min(
       max_boundary_order,
-      static_cast<std::size_t>(static_cast<double>(count - 1) * (1 + 13 / std::sqrt(static_cast<double>(df))) +
-                               200 / std::sqrt(static_cast<double>(df))) +
-          30);
+      static_cast<std::size_t>(static_cast<double>(count) * (1 + 4.25 / std::sqrt(static_cast<double>(df))) +
+                               398 / std::sqrt(static_cast<double>(df))) +
+          16);
   // the eliminated rows: diagonal (as its inverse) and right-hand side (each written before it is
   // read: not cleared, 14 KB a call)
   std::array<long double, max_boundary_order> inverse_diagonal;
