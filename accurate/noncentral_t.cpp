@@ -90,7 +90,9 @@ detail::ScaledValue tail(bool upper, long double t, long double df, long double 
   if (std::isnan(t) || !valid_shape(df, delta)) {
     return invalid;
   }
-  return {std::fmin(1.0L, tail(upper, t, df, delta).value()), Status::ok};
+  // at most 1 (NaN gives 1, as fmin would: fminl is a library call, this a comparison)
+  const long double value = tail(upper, t, df, delta).value();
+  return {value < 1 ? value : 1, Status::ok};
 }
 
 // f(t) (logarithm false) or ln f(t) (logarithm true).
