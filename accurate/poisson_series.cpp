@@ -41,6 +41,8 @@ constexpr long double min_first_denominator = 0.05L;
 // least smallest_double_term (far from double's underflow in the steps that remain).
 constexpr long double double_from = 9.5367431640625e-7L;  // 2^-20
 constexpr long double smallest_double_term = 1.0e-250L;
+// The continued fraction's steps are taken in double from where its approximants agree to this.
+constexpr long double double_tail_from = 1.52587890625e-5L;  // 2^-16
 
 // 1/(2n+3), n = 0..24, for g below.
 constexpr std::array<long double, 25> odd_reciprocals{
@@ -127,12 +129,43 @@ struct BetaRemainders {
   return (difference.head + (difference.tail + rest)) / ((a + 1) * denominator);
 }
 
+// The fraction below from its step `m` on, where its approximants have come within double_tail_from
+// of each other: the rest of its value, Σ Δh, by Steed's algorithm (Barnett, Feng, Steed & Goldfarb
+// 1974, Comput. Phys. Commun. 8; Press et al., Numerical Recipes, 3rd ed., §5.2) in double arithmetic
+// (SSE, pipelined, no 80-bit stores): D_n = 1/(e_n + n_n D_(n-1)), Δh_n = -n_n D_(n-1) D_n Δh_(n-1)
+// (e_n D_n - 1 without its cancellation), given D_m = d, Δh_m and d_(2m+1) from the long double
+// steps. The coefficients' and the sum's rounding, some 2^-52 of a rest below 2^-16 of the value, stays
+// far below the value's own. NaN where it has not converged after max_fraction_terms.
+double fraction_rest(double a, double b, double x, int m, double d, double delta_h, double odd, double value) {
+  constexpr double tiny_double = 1.0e-300;
+  constexpr double tolerance = 5.42101086242752217e-20;  // 2^-64
+  double rest = 0;
+  for (++m; m <= max_fraction_terms; ++m) {
+    const double m2 = 2.0 * m;
+    const double inverse = x / ((a - 1 + m2) * (a + m2) * (a + 1 + m2));
+    const double even = m * (b - m) * (a + 1 + m2) * inverse;
+    const double numerator = -odd * even;
+    odd = -(a + m) * (a + b + m) * (a - 1 + m2) * inverse;
+    const double denominator = 1 + even + odd;
+    double next = denominator + numerator * d;
+    next = 1 / (std::fabs(next) < tiny_double ? tiny_double : next);
+    delta_h *= -numerator * d * next;
+    d = next;
+    rest += delta_h;
+    if (std::fabs(delta_h) <= tolerance * std::fabs(value)) {
+      return rest;
+    }
+  }
+  return std::numeric_limits<double>::quiet_NaN();
+}
+
 // The continued fraction of I_x(a, b) = front/a · fraction, 1/(1 + d1/(1 + d2/(1 + ...))) with
 // d_2m = m (b-m) x/((a+2m-1)(a+2m)) and d_2m+1 = -(a+m)(a+b+m) x/((a+2m)(a+2m+1)), given its first
 // denominator 1 + d1. Taken as its even part 1/(1 + d1 - d1 d2/(1 + d2 + d3 - d3 d4/(1 + d4 + d5 - ...)))
 // (Lorentzen & Waadeland, Continued Fractions, 2nd ed., §1.4), whose m-th approximant is the original's
-// 2m-th: half the divisions of the modified Lentz method. NaN where it has not converged after
-// max_fraction_terms.
+// 2m-th: half the divisions of the modified Lentz method. Once its approximants agree to double_tail_from
+// (after two or three of some eight steps on the benchmark's points) the rest is taken in double
+// (fraction_rest). NaN where it has not converged after max_fraction_terms.
 [[gnu::always_inline]] inline long double beta_fraction(long double a, long double b, long double x,
                                                        long double first) {
   const auto guard = [](long double value) { return std::fabs(value) < tiny ? tiny : value; };
@@ -151,10 +184,17 @@ struct BetaRemainders {
     d = 1 / guard(denominator + numerator * d);
     c = guard(denominator + numerator / c);
     const long double factor = d * c;
-    h *= factor;
-    if (std::fabs(factor - 1) <= fraction_tolerance) {
-      return h;
+    const long double change = factor - 1;  // h_m/h_(m-1) - 1
+    if (std::fabs(change) <= fraction_tolerance) {
+      return h * factor;
     }
+    if (std::fabs(change) <= double_tail_from && x >= smallest_double_term) {
+      const long double value = h * factor;
+      return value + fraction_rest(static_cast<double>(a), static_cast<double>(b), static_cast<double>(x), m,
+                                   static_cast<double>(d), static_cast<double>(h * change), static_cast<double>(odd),
+                                   static_cast<double>(value));
+    }
+    h *= factor;
   }
   return std::numeric_limits<long double>::quiet_NaN();
 }

@@ -47,8 +47,8 @@ inline bool in_poisson_mixture_domain(long double u, long double df, long double
 // Checked by tests/accurate/poisson_series_test.cpp: within 2e-17 of the quadrature near the domain's
 // edges (|δ| = 40, df = 0.05 and 1e12, |t| = 1e8 and 1e-300) and in both forms for t < 0 < δ. On the
 // reference table, by nct_reference_comparison's table by method (scripts/accuracy-report.sh, or
-// build/tools/accuracy/nct_reference_comparison tests/data/accurate_reference.tsv): 746 tails within
-// the normal range, largest relative error 9.2e-18 (median 7.5e-20).
+// build/tools/accuracy/nct_reference_comparison tests/data/accurate_reference.tsv): 734 tails within
+// the normal range, largest relative error 9.2e-18 (median 6.5e-20).
 std::optional<long double> poisson_mixture_lower_tail(long double u, long double df, long double v);
 
 // For u < 0 < v: whether the series will probably decline the point (its terms estimated to cancel by

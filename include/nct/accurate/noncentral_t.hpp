@@ -59,9 +59,9 @@ struct [[nodiscard]] Result {
 // Per function: what it computes; its value on success at the limits; the status on failure;
 // accuracy measured against the reference.
 //
-// P(T <= t). Relative error <= 3.4e-16 (median 9.4e-20 on the reference table) in either tail.
+// P(T <= t). Relative error <= 3.4e-16 (median 9.0e-20 on the reference table) in either tail.
 [[nodiscard]] Result lower_tail(long double t, long double df, long double delta) noexcept;
-// P(T > t), computed directly (not 1 - lower_tail). Relative error <= 3.4e-16 (median 7.7e-20).
+// P(T > t), computed directly (not 1 - lower_tail). Relative error <= 3.4e-16 (median 7.4e-20).
 [[nodiscard]] Result upper_tail(long double t, long double df, long double delta) noexcept;
 // ln P(T <= t), finite also where the tail underflows; -infinity at t = -infinity, and where ln P itself
 // lies below the long double range (only in the normal limit, df >= 2^16278 (1.5e4900), with
