@@ -60,20 +60,28 @@ using Moments = std::array<long double, max_orders>;
 // 1e-20 of those from K = 1500 (df 4 to 1e20, 6 to 60 orders), and on 6,000 random (df, count) pairs
 // it gives those moments bit for bit; they come within 1.1e-18 of mpmath's, 4e-19 but at the highest
 // orders.
+// The rows from L = count + 2 + 0.3 (K - count) up only carry the boundary condition down, damped as
+// the truncation is: they are taken in double (SSE), the pivots from the leading minors' recurrence
+// P_r = 2 df P_(r-1) + r df P_(r-2) - r df² P_(r-3) (pivot r = P_r/P_(r-1)), which has no division in
+// its chain, scaled by (2 df)^-r. On 4,000 random (df, count) pairs (df 4 to 1e12) the moments are
+// those of long double rows throughout bit for bit, already with 0.2 in place of 0.3.
 void central_moments(long double df, std::size_t count, Moments& moments) {
   const std::size_t top = std::min(
       max_boundary_order,
       static_cast<std::size_t>(static_cast<double>(count) * (1 + 4.25 / std::sqrt(static_cast<double>(df))) +
                                398 / std::sqrt(static_cast<double>(df))) +
           16);
-  // the eliminated rows: diagonal (as its inverse) and right-hand side (each written before it is
-  // read: not cleared, 14 KB a call)
+  const std::size_t double_from = count + 2 + static_cast<std::size_t>(0.3 * static_cast<double>(top - count));
+  // the eliminated rows below double_from: diagonal (as its inverse) and right-hand side; above it,
+  // back substitution's M_(r+1) = part - weight M_(r+2) (each written before it is read: not cleared)
   std::array<long double, max_boundary_order> inverse_diagonal;
   std::array<long double, max_boundary_order> right;
+  std::array<double, max_boundary_order> part;
+  std::array<double, max_boundary_order> weight;
   const long double twice_df = 2 * df;
   inverse_diagonal[0] = 0.5L;  // row 0: 2 M_1 + 1 M_2 = 0 (the entry above is 1)
   right[0] = 0;
-  for (std::size_t r = 1; r < top; ++r) {
+  for (std::size_t r = 1; r < double_from; ++r) {
     const auto n = static_cast<long double>(r);
     long double below = -n;  // at M_r, diagonal - 1
     long double b = r == 1 ? 1 : 0;
@@ -90,10 +98,50 @@ void central_moments(long double df, std::size_t count, Moments& moments) {
     inverse_diagonal[r] = 1 / diagonal;
     right[r] = b;
   }
+  // the rows above in double: Q_r = P_r/(2 df)^r, Q_r = Q_(r-1) + r/(4 df) Q_(r-2) - r/(8 df) Q_(r-3),
+  // 1/pivot = Q_(r-1)/(2 df Q_r), from Q = 1 at double_from - 1 (rescaled by a power of ten far from
+  // double's range ends)
+  const auto df_double = static_cast<double>(df);
+  const double quarter = 1 / (4 * df_double);
+  const double eighth = 1 / (8 * df_double);
+  const double inverse_twice = 1 / (2 * df_double);
+  double inverse_1 = static_cast<double>(inverse_diagonal[double_from - 1]);
+  double inverse_2 = static_cast<double>(inverse_diagonal[double_from - 2]);
+  double right_1 = static_cast<double>(right[double_from - 1]);
+  double right_2 = static_cast<double>(right[double_from - 2]);
+  double minor_1 = 1;
+  double minor_2 = inverse_1 * (2 * df_double);
+  double minor_3 = minor_2 * (inverse_2 * (2 * df_double));
+  for (std::size_t r = double_from; r < top; ++r) {
+    const auto n = static_cast<double>(r);
+    const double minor = minor_1 + n * quarter * minor_2 - n * eighth * minor_3;
+    const double inverse = minor_1 / minor * inverse_twice;
+    minor_3 = minor_2;
+    minor_2 = minor_1;
+    minor_1 = minor;
+    if (std::fabs(minor_1) > 1.0e200) {
+      minor_1 *= 1.0e-200;
+      minor_2 *= 1.0e-200;
+      minor_3 *= 1.0e-200;
+    }
+    const double factor_2 = -n * inverse_2;
+    const double factor = (-n - factor_2 * df_double) * inverse_1;
+    const double b = -factor_2 * right_2 - factor * right_1;
+    part[r] = b * inverse;
+    weight[r] = df_double * inverse;
+    inverse_2 = inverse_1;
+    inverse_1 = inverse;
+    right_2 = right_1;
+    right_1 = b;
+  }
   // back substitution: row r's unknown is M_(r+1), the entry above it (df, or 1 for row 0) multiplies
   // M_(r+2)
-  long double above = 0;
-  for (std::size_t r = top; r-- > 0;) {
+  double above_double = 0;
+  for (std::size_t r = top; r-- > double_from;) {
+    above_double = part[r] - weight[r] * above_double;
+  }
+  long double above = above_double;
+  for (std::size_t r = double_from; r-- > 0;) {
     const long double entry_above = r == 0 ? 1 : df;
     above = (right[r] - entry_above * above) * inverse_diagonal[r];
     if (r + 1 < count) {
