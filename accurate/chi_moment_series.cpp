@@ -13,11 +13,15 @@ namespace {
 
 constexpr std::size_t max_orders = 60;
 constexpr std::size_t max_boundary_order = 450;
-// Beyond cheap_orders (about 2.5 µs) the series is left to the Hermite series where that is cheaper:
-// u² above 0.05 df, where the Hermite series' terms, falling like (df/(df + u²))^k, need fewer than
-// about 1,000 orders.
+// Beyond cheap_orders the series is left to the Hermite series where that is cheaper: u² above
+// 0.05 df, where the Hermite series' terms, falling like (df/(df + u²))^k, need fewer than about 1,000
+// orders, and y = v |u|/√(u² + df) from 3 on: below, that series' downward pass starts far above its
+// terms (its starting error damps like e^(-2y√m)). On the 1,729 points of the benchmark's sets and of
+// 20,000 random ones (df 4 to 4,000) where only this rule declined the series, it took 3.9 ms by this
+// rule against 7.3 ms by the Hermite series (3.9 ms had each point gone to the faster one).
 constexpr std::size_t cheap_orders = 40;
 constexpr long double hermite_cheap_ratio = 0.05L;
+constexpr long double hermite_cheap_y = 3;
 
 // How many orders (0 .. count - 1) the series needs: from estimates g_n |u|^n/n! m_n of its terms, in
 // double, m_n = (n-1)!!/(2 df)^(n/2) the even moments' leading term and, for odd n, the geometric mean
@@ -165,7 +169,10 @@ std::optional<ScaledValue> chi_moment_series_lower_tail(long double u, long doub
   }
   const long double ratio = mills_ratio(w);
   const std::size_t count = orders_needed(u, df, static_cast<double>(w), static_cast<double>(ratio));
-  if (count == 0 || (count > cheap_orders && u * u > hermite_cheap_ratio * df)) {
+  const long double u_square = u * u;
+  const bool hermite_cheaper =
+      u_square > hermite_cheap_ratio * df && v * -u >= hermite_cheap_y * std::sqrt(u_square + df);
+  if (count == 0 || (count > cheap_orders && hermite_cheaper)) {
     return std::nullopt;
   }
   Moments moments;  // orders 0 .. count - 1 written by central_moments

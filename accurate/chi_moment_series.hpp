@@ -42,9 +42,9 @@ inline bool in_chi_moment_series_domain(long double u, long double df, long doub
 // P(T <= u; df, v), or nothing where the series declines the point: outside its static domain, at
 // once where |u| (|z| + 8) exceeds 6 √(2 df) (the terms, about (|u| (|z| + √n)/√(2 df))^n/√(n!), would
 // not settle within 60 orders), where the estimate of its terms says they would not fall below 2^-72
-// of the sum within 60 orders, or within 40 where u² exceeds 0.05 df (the Hermite series is the
-// cheaper there), or where they have not fallen below negligible_term of it within the moments
-// computed.
+// of the sum within 60 orders, or within 40 where u² exceeds 0.05 df and y = v |u|/√(u² + df) is at
+// least 3 (the Hermite series is the cheaper there), or where they have not fallen below
+// negligible_term of it within the moments computed.
 std::optional<ScaledValue> chi_moment_series_lower_tail(long double u, long double df, long double v);
 
 }  // namespace nct::accurate::detail

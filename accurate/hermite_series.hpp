@@ -51,7 +51,7 @@ inline bool in_hermite_series_domain(long double u, long double df, long double 
 // Checked by tests/accurate/hermite_series_test.cpp: within 4e-17 of mpmath in P, plus the rounding
 // of ln P, for whole df odd and even, half-whole df on both sides of the chain's bottom, other df
 // below, at and above the normalising order, both ways. On the reference table, by
-// nct_reference_comparison's table by method (scripts/accuracy-report.sh): 123 tails within the normal
+// nct_reference_comparison's table by method (scripts/accuracy-report.sh): 112 tails within the normal
 // range, largest relative error 1.7e-16, what the rounding of the decimal δ to long double causes
 // there (|z| ulp(δ), z near -126).
 std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double df, long double v);

@@ -38,7 +38,9 @@ INSTANTIATE_TEST_SUITE_P(
                     LogTailCase{"df_1e12", -30, 1e12L, 5, -616.975100985810165565019115482L},
                     LogTailCase{"tiny_t", -0.001L, 20, 3, -6.61096888534044993807667243091L},
                     LogTailCase{"more_than_40_orders", -9.783614L, 5319.6415L, 11.601646L,
-                                -230.608588346151574216530800362L}),
+                                -230.608588346151574216530800362L},
+                    LogTailCase{"more_than_40_orders_t_square_above_0_05_df", -7.684L, 980.7L, 3.497L,
+                                -64.0112825414790749563069688494L}),
     nct::testing::case_name<LogTailCase>);
 
 class ChiMomentSeriesDeclinesTest : public testing::TestWithParam<ParameterPoint> {};
@@ -54,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ParameterPoint{"positive_t", 1, 100, 1}, ParameterPoint{"zero_delta", -1, 100, 0},
                     ParameterPoint{"df_above_1e300", -1, 1e301L, 1},
                     ParameterPoint{"terms_far_from_settling", -20, 1000, 30},
-                    ParameterPoint{"beyond_40_orders_where_hermite_is_cheaper", -7.684L, 980.7L, 3.497L},
+                    ParameterPoint{"beyond_40_orders_where_hermite_is_cheaper", -1, 10, 10.5L},
                     ParameterPoint{"terms_not_settling_within_60_orders", -19.436L, 16713.6L, 1.012L}),
     nct::testing::case_name<ParameterPoint>);
 

@@ -69,8 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
                    Method::quadrature},
         MethodCase{"poisson_terms_cancelling", -7.346L, 3.5L, 0.55L, Method::poisson_mixture,
                    Method::hermite_series},
-        MethodCase{"chi_moment_and_moment_terms_not_settling", -7.684L, 980.7L, 3.497L, Method::chi_moment_series,
-                   Method::hermite_series}),
+        MethodCase{"chi_moment_beyond_40_orders_where_hermite_is_cheaper", -1, 10, 10.5L,
+                   Method::chi_moment_series, Method::hermite_series},
+        MethodCase{"chi_moment_beyond_40_orders_where_hermite_starts_far_up", -7.684L, 980.7L, 3.497L,
+                   Method::chi_moment_series, Method::chi_moment_series}),
     nct::testing::case_name<MethodCase>);
 
 }  // namespace
