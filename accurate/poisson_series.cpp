@@ -39,7 +39,7 @@ constexpr long double large_b = 550;
 constexpr long double min_first_denominator = 0.05L;
 // The series' terms are taken on in double below this fraction of the absolute sum, where they are at
 // least smallest_double_term (far from double's underflow in the steps that remain).
-constexpr long double double_from = 1.52587890625e-5L;  // 2^-16
+constexpr long double double_from = 9.5367431640625e-7L;  // 2^-20
 constexpr long double smallest_double_term = 1.0e-250L;
 // The continued fraction's steps are taken in double from where its approximants agree to this.
 constexpr long double double_tail_from = 1.52587890625e-5L;  // 2^-16
