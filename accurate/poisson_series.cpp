@@ -587,14 +587,18 @@ std::optional<long double> poisson_mixture_lower_tail(long double u, long double
   if (near_switch || !std::isfinite(half.value) || !std::isfinite(whole.value)) {
     return std::nullopt;
   }
-  const long double log_lambda = lambda == 0 ? 0 : logarithm(lambda);
-  const long double log_poisson_mode = log_weight(lambda, log_lambda, mode, 0, remainder_whole);
-  const long double poisson_mode = exponential(log_poisson_mode);
-  const long double remainder_odd = log_gamma_stirling_remainder_at_half(twice_mode + 3);
-  const long double odd_mode = lambda == 0 ? 0 : exponential(log_weight(lambda, log_lambda, mode, 0.5L, remainder_odd));
-  const OutwardSums sums =
-      sum_outward({poisson_mode, odd_mode, half.value, whole.value, half.step, whole.step}, point.x, b, lambda, mode,
-                  complement, sign < 0);
+  // For λ = 0 the sum is its first term, P_0 A(½) = A(½) (P_0 = 1, the others 0)
+  long double log_poisson_mode = 0;
+  OutwardSums sums{half.value, half.value, 1};
+  if (lambda > 0) {
+    const long double log_lambda = logarithm(lambda);
+    log_poisson_mode = log_weight(lambda, log_lambda, mode, 0, remainder_whole);
+    const long double poisson_mode = exponential(log_poisson_mode);
+    const long double remainder_odd = log_gamma_stirling_remainder_at_half(twice_mode + 3);
+    const long double odd_mode = exponential(log_weight(lambda, log_lambda, mode, 0.5L, remainder_odd));
+    sums = sum_outward({poisson_mode, odd_mode, half.value, whole.value, half.step, whole.step}, point.x, b, lambda,
+                       mode, complement, sign < 0);
+  }
   const long double sum = sums.sum;
   const long double abs_sum = sums.abs_sum;
   const int terms = sums.terms;
