@@ -436,7 +436,7 @@ bool walk(Terms<Real>& s, Real& j, Real x, Real b, Real lambda, long double& sum
   return true;
 }
 
-// The x87 walk's invariants (x87_walk.hpp) for the direct form (its sum set apart).
+// The x87 walk's invariants (x87_walk.hpp), its sums set apart.
 X87Walk x87_walk_state(long double x, long double b, long double lambda, long double mode) {
   static_assert(std::is_standard_layout_v<Terms<long double>> &&
                 sizeof(Terms<long double>) == x87_terms * sizeof(long double));
@@ -445,6 +445,7 @@ X87Walk x87_walk_state(long double x, long double b, long double lambda, long do
           lambda,
           mode >= 1 ? 1 / lambda : 0,
           smallest_double_term,
+          0,
           0,
           0,
           forward_factors<long double>.front().data(),
@@ -470,12 +471,13 @@ template <bool Complement, bool Negative>
 OutwardSums sum_outward_signed(const Terms<long double>& at_mode, long double x, long double b, long double lambda,
                                long double mode) {
   constexpr bool positive = !Complement && !Negative;
-  // the direct form's long double walk in x87 code (x87_walk.hpp), which keeps the sum in its state
-  X87Walk x87 = positive ? x87_walk_state(x, b, lambda, mode) : X87Walk{};
+  // the long double walk in x87 code (x87_walk.hpp), which keeps the sums in its state
+  X87Walk x87 = x87_walk_state(x, b, lambda, mode);
   long double& sum = x87.sum;
+  long double& abs_sum = x87.abs_sum;
   sum = Negative ? at_mode.p * at_mode.a_half - at_mode.w * at_mode.a_whole
                  : at_mode.p * at_mode.a_half + at_mode.w * at_mode.a_whole;
-  long double abs_sum = at_mode.p * at_mode.a_half + at_mode.w * at_mode.a_whole;
+  abs_sum = at_mode.p * at_mode.a_half + at_mode.w * at_mode.a_whole;
   int terms = 1;
   const bool may_leave = x >= smallest_double_term;
   const auto way = [&](auto up) {
@@ -483,18 +485,14 @@ OutwardSums sum_outward_signed(const Terms<long double>& at_mode, long double x,
     Terms<long double> s;
     long double j = mode;
     int result = 1;  // as x87_walk's: 1 for the long double walk on from s at j
-    if constexpr (positive) {
-      auto order = static_cast<int>(std::lrint(mode));
-      if (!forward || order < forward_factor_orders) {
-        result = x87_walk(x87, forward, reinterpret_cast<const X87Terms&>(at_mode),
-                          reinterpret_cast<X87Terms&>(s), order, terms);
-        if (result == 0) {
-          return;
-        }
-        j = order;
-      } else {
-        s = at_mode;
+    auto order = static_cast<int>(std::lrint(mode));
+    if (!forward || order < forward_factor_orders) {
+      result = x87_walk<Complement, Negative>(x87, forward, reinterpret_cast<const X87Terms&>(at_mode),
+                                              reinterpret_cast<X87Terms&>(s), order, terms);
+      if (result == 0) {
+        return;
       }
+      j = order;
     } else {
       s = at_mode;
     }
