@@ -129,6 +129,24 @@ struct BetaRemainders {
   return (difference.head + (difference.tail + rest)) / ((a + 1) * denominator);
 }
 
+// Step m of the continued fraction below in its even part: the partial numerator -d_(2m-1) d_(2m) and
+// denominator 1 + d_(2m) + d_(2m+1), given d_(2m-1) in odd, which takes d_(2m+1).
+template <typename Real>
+struct EvenPartStep {
+  Real numerator;
+  Real denominator;
+};
+
+template <typename Real>
+[[gnu::always_inline]] inline EvenPartStep<Real> even_part_step(Real a, Real b, Real x, int m, Real& odd) {
+  const Real m2 = static_cast<Real>(2) * m;
+  const Real inverse = x / ((a - 1 + m2) * (a + m2) * (a + 1 + m2));
+  const Real even = m * (b - m) * (a + 1 + m2) * inverse;
+  const Real numerator = -odd * even;
+  odd = -(a + m) * (a + b + m) * (a - 1 + m2) * inverse;
+  return {numerator, 1 + even + odd};
+}
+
 // The fraction below from its step `m` on, where its approximants have come within double_tail_from
 // of each other: the rest of its value, Σ Δh, by Steed's algorithm (Barnett, Feng, Steed & Goldfarb
 // 1974, Comput. Phys. Commun. 8; Press et al., Numerical Recipes, 3rd ed., §5.2) in double arithmetic
@@ -141,15 +159,10 @@ double fraction_rest(double a, double b, double x, int m, double d, double delta
   constexpr double tolerance = 5.42101086242752217e-20;  // 2^-64
   double rest = 0;
   for (++m; m <= max_fraction_terms; ++m) {
-    const double m2 = 2.0 * m;
-    const double inverse = x / ((a - 1 + m2) * (a + m2) * (a + 1 + m2));
-    const double even = m * (b - m) * (a + 1 + m2) * inverse;
-    const double numerator = -odd * even;
-    odd = -(a + m) * (a + b + m) * (a - 1 + m2) * inverse;
-    const double denominator = 1 + even + odd;
-    double next = denominator + numerator * d;
+    const EvenPartStep<double> step = even_part_step(a, b, x, m, odd);
+    double next = step.denominator + step.numerator * d;
     next = 1 / (std::fabs(next) < tiny_double ? tiny_double : next);
-    delta_h *= -numerator * d * next;
+    delta_h *= -step.numerator * d * next;
     d = next;
     rest += delta_h;
     if (std::fabs(delta_h) <= tolerance * std::fabs(value)) {
@@ -175,14 +188,9 @@ double fraction_rest(double a, double b, double x, int m, double d, double delta
   long double h = d;
   long double odd = -(a + b) * x / (a + 1);  // d_(2m-1)
   for (int m = 1; m <= max_fraction_terms; ++m) {
-    const long double m2 = 2.0L * m;
-    const long double inverse = x / ((a - 1 + m2) * (a + m2) * (a + 1 + m2));
-    const long double even = m * (b - m) * (a + 1 + m2) * inverse;
-    const long double numerator = -odd * even;
-    odd = -(a + m) * (a + b + m) * (a - 1 + m2) * inverse;
-    const long double denominator = 1 + even + odd;
-    d = 1 / guard(denominator + numerator * d);
-    c = guard(denominator + numerator / c);
+    const EvenPartStep<long double> step = even_part_step(a, b, x, m, odd);
+    d = 1 / guard(step.denominator + step.numerator * d);
+    c = guard(step.denominator + step.numerator / c);
     const long double factor = d * c;
     const long double change = factor - 1;  // h_m/h_(m-1) - 1
     if (std::fabs(change) <= fraction_tolerance) {
