@@ -1,5 +1,6 @@
 #include "accurate/chi_moment_series.hpp"
 
+#include "accurate/chi_moment_table.hpp"
 #include "accurate/negligible_term.hpp"
 #include "accurate/normal.hpp"
 
@@ -55,6 +56,7 @@ std::size_t orders_needed(long double u, long double df, double w, double ratio)
 }
 
 using Moments = std::array<long double, max_orders>;
+static_assert(chi_moment_rows.front().size() + 1 == max_orders && chi_moment_table_min_df == chi_moment_series_min_df);
 
 // M_1 .. M_(count-1) into moments[1 ..] (moments[0] = 1) from the recurrence as a boundary-value
 // problem up to K = count (1 + 4.25/√df) + 398/√df + 16 (at most 450): row 0 is M_2 + 2 M_1 = 0,
@@ -175,8 +177,15 @@ std::optional<ScaledValue> chi_moment_series_lower_tail(long double u, long doub
   if (count == 0 || (count > cheap_orders && hermite_cheaper)) {
     return std::nullopt;
   }
-  Moments moments;  // orders 0 .. count - 1 written by central_moments
-  central_moments(df, count, moments);
+  // M_1 .. M_(count-1) at moments[0 ..]: a row of the table for whole df there, else computed
+  Moments computed;
+  const long double* moments = nullptr;
+  if (df <= chi_moment_table_max_df && static_cast<long double>(std::lrint(df)) == df) {
+    moments = chi_moment_rows[static_cast<std::size_t>(std::lrint(df) - chi_moment_table_min_df)].data();
+  } else {
+    central_moments(df, count, computed);
+    moments = computed.data() + 1;
+  }
   long double sum = ratio - z.tail * (w * ratio - 1);
   long double g_before = 0;  // g_(n-1)
   long double g = 1;         // g_n
@@ -184,7 +193,7 @@ std::optional<ScaledValue> chi_moment_series_lower_tail(long double u, long doub
   long double previous_term = sum;
   for (std::size_t n = 1; n < count; ++n) {
     power *= u / static_cast<long double>(n);
-    const long double term = g * power * moments[n];
+    const long double term = g * power * moments[n - 1];
     sum += term;
     if (n >= 3 && two_terms_negligible(term, previous_term, sum)) {
       return normal_density_times(z, sum);

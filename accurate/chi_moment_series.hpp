@@ -15,7 +15,9 @@
 // 1967, "Numerical solution of second-order linear difference equations", J. Res. NBS 71B): the two
 // conditions at the bottom, M_(K+1) = M_(K+2) = 0 at an order K far enough up, the banded system
 // eliminated downward without pivoting. M_n falls like (n-1)!! (2 df)^(-n/2), and the terms like
-// (|u| (|z| + √n)/√(2 df))^n/√(n!) roughly: for the points the series takes, 10 to 60 orders. The
+// (|u| (|z| + √n)/√(2 df))^n/√(n!) roughly: for the points the series takes, 10 to 60 orders. For whole
+// df up to 64 (a t test's) the moments come instead from a table (chi_moment_table.hpp), correctly
+// rounded from mpmath, which spares the solution (1 to 2 µs at the benchmark's df 10 to 60). The
 // value is kept as ln φ(z) (exact to rounding, z as head + tail) and the factor R(-z) + Σ: it keeps its
 // relative accuracy in the far tail. (The same expansion, with the moments from the raw ones at raised
 // precision, is a reference method of scripts/make-accurate-reference.py.)

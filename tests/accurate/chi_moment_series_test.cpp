@@ -1,7 +1,8 @@
 // The Taylor series in the central moments of S, against mpmath values that two methods of
 // scripts/make-accurate-reference.py agree on to 30 digits: an ordinary and a far left tail, small df
 // (the smallest taken, 4), a large and a huge df, a tiny |t|, a point that takes more than 40 orders
-// (where the Hermite series had been 1.4e-17 off). Then the points it must leave to the other methods.
+// (where the Hermite series had been 1.4e-17 off); whole df up to 64 take the moments from their table,
+// the others (df_16_5 among them) solve for them. Then the points it must leave to the other methods.
 #include "accurate/chi_moment_series.hpp"
 
 #include "accurate_checks.hpp"
@@ -33,6 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LogTailCase{"far_tail", -0.24L, 74, 10, -55.6545923521511202675753710372L},
                     LogTailCase{"large_df", -3, 1000, 8, -63.5449608555912931994099192297L},
                     LogTailCase{"df_16", -0.5L, 16, 2, -5.0333289892860096820991014781L},
+                    LogTailCase{"df_16_5", -0.5L, 16.5L, 2, -5.03475489476495246349561982902L},
                     LogTailCase{"smallest_df", -0.3L, 4, 3, -7.51265648397666876380200855838L},
                     LogTailCase{"far_tail_df_10", -0.05L, 10, 9, -44.0685213335053695678239037893L},
                     LogTailCase{"df_1e12", -30, 1e12L, 5, -616.975100985810165565019115482L},
