@@ -1,12 +1,15 @@
 #include "accurate/hermite_series.hpp"
 
 #include "accurate/exponential.hpp"
+#include "accurate/hermite_ratio_table.hpp"
 #include "accurate/negligible_term.hpp"
 #include "accurate/normal.hpp"
 #include "accurate/whole_numbers.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <initializer_list>
 #include <optional>
 
@@ -34,8 +37,71 @@ constexpr int rescale_exponent = 8000;
 constexpr long double log_max_amplification = 4.15888308335967185650339272874905940L;  // ln 64
 
 // h_m/h_(m-1) for large m, from the fixed point of r (y + (m+1) r) = 1 shifted to match the exact
-// ratio at y = 0 to O(1/m²): the start of the downward recurrence and the estimate of the terms.
+// ratio at y = 0 to O(1/m²): the estimate of the terms, and r0 of start_ratio.
 long double ratio_estimate(long double y, long double m) { return 2 / (y + std::sqrt(y * y + 4 * m + 2)); }
+
+// Σ c u^j v^i over a table of hermite_ratio_table.hpp, in double (δ is below 1e-2 where it is used, so
+// that double's rounding stays near 1e-18 of the ratio), in four partial sums (the additions pipeline).
+constexpr std::size_t ratio_u_powers = 18;
+constexpr std::size_t ratio_v_powers = 10;
+template <std::size_t count>
+constexpr bool within_powers(const std::array<HermiteRatioMonomial, count>& monomials) {
+  for (const HermiteRatioMonomial& monomial : monomials) {
+    if (monomial.u_power < 0 || monomial.u_power >= static_cast<int>(ratio_u_powers) || monomial.v_power < 0 ||
+        monomial.v_power >= static_cast<int>(ratio_v_powers)) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(within_powers(hermite_ratio_series) && within_powers(hermite_ratio_bound));
+
+template <std::size_t count>
+double ratio_monomials(const std::array<HermiteRatioMonomial, count>& monomials, double u, double v) {
+  std::array<double, ratio_u_powers> u_powers{};
+  std::array<double, ratio_v_powers> v_powers{};
+  u_powers[0] = 1;
+  v_powers[0] = 1;
+  for (std::size_t i = 1; i < u_powers.size(); ++i) {
+    u_powers[i] = u_powers[i - 1] * u;
+  }
+  for (std::size_t i = 1; i < v_powers.size(); ++i) {
+    v_powers[i] = v_powers[i - 1] * v;
+  }
+  std::array<double, 4> sums{};
+  for (std::size_t n = 0; n < count; ++n) {
+    const HermiteRatioMonomial& monomial = monomials[n];
+    sums[n % 4] += monomial.coefficient * u_powers[static_cast<std::size_t>(monomial.u_power)] *
+                   v_powers[static_cast<std::size_t>(monomial.v_power)];
+  }
+  return (sums[0] + sums[1]) + (sums[2] + sums[3]);
+}
+
+// The downward pass's starting ratio h_m/h_(m-1) (start_ratio) and a bound on its relative error
+// (start_ratio_error): r0, whose error is below (y/8 + 1/√m)/m^1.5 (against mpmath for y to 10 and m
+// from 20 to 10^4), taken four times over, and at most 1e-2; or, `refined`, where u = y/√m is at most 1
+// (refinable), r0 (1 + δ), δ the asymptotic series of hermite_ratio_table.hpp through m^(-17/2), whose
+// error the next two orders bound (against mpmath for y from 1e-3 to 30 and m from 4 to 10^4: within
+// that bound, close to it for small y), taken four times over: about 1e-18 at m = 100 for y up to 1.
+// Both bounds fall as m grows.
+bool refinable(double y, double m) { return y * y <= m; }
+
+long double start_ratio(long double y, long double m, bool refined) {
+  const long double crude = ratio_estimate(y, m);
+  if (!refined) {
+    return crude;
+  }
+  const auto m_value = static_cast<double>(m);
+  const double u = static_cast<double>(y) / std::sqrt(m_value);
+  return crude + crude * ratio_monomials(hermite_ratio_series, u, 1 / m_value);
+}
+
+double start_ratio_error(double y, double m, bool refined) {
+  if (!refined) {
+    return std::fmin(1.0e-2, 4 * (0.125 * y + 1 / std::sqrt(m)) / (m * std::sqrt(m)));
+  }
+  return 4 * ratio_monomials(hermite_ratio_bound, y / std::sqrt(m), 1 / m);
+}
 
 // The two lowest orders of a chain, where h is known: h at `order` and at `order` + 1.
 struct KnownPair {
@@ -55,7 +121,7 @@ KnownPair whole_chain_start(long double y) { return {-1, 1, mills_ratio(y)}; }
 // in |Im s| < π/2 and fall double-exponentially: the trapezoidal rule with step 0.15 (narrower for
 // large w, where the peak at 0 has width 1/√w) is within 1e-20 (Trefethen & Weideman 2014, SIAM
 // Review 56(3)).
-KnownPair half_chain_start(long double y) {
+KnownPair half_chain_quadrature(long double y) {
   const long double w = 0.25L * y * y;
   const long double step = w > 16 ? 0.6L / std::sqrt(w) : 0.15L;
   const long double growth = std::exp(0.25L * step);  // e^(s/4) from node to node
@@ -76,6 +142,49 @@ KnownPair half_chain_start(long double y) {
   }
   const long double root = std::sqrt(y) * inverse_sqrt_two_pi;
   return {-0.5L, root * step * quarter, root * y * step * difference};
+}
+
+// (j + ½)/((j + 1)(j + 2)) for the series below, j = 0..half_series_terms - 1 (one rounding each, at compile
+// time).
+constexpr int half_series_terms = 48;
+constexpr std::array<long double, half_series_terms> half_series_ratios = [] {
+  std::array<long double, half_series_terms> ratios{};
+  for (int j = 0; j < half_series_terms; ++j) {
+    ratios[static_cast<std::size_t>(j)] = (j + 0.5L) / ((j + 1.0L) * (j + 2.0L));
+  }
+  return ratios;
+}();
+
+// The same for y up to half_series_max_y from the power series in y: h_m(y) = Σ_j (-y)^j μ_(m+j)/(j! Γ(m+1)),
+// μ_n = ∫_0^∞ u^n e^(-u²/2) du = 2^((n-1)/2) Γ((n+1)/2), so with a_j = μ_(j-1/2)/(j! Γ(½)),
+// a_(j+2) = a_j (j + ½)/((j+1)(j+2)) (μ_(n+2) = (n+1) μ_n): h_(-1/2) = Σ_j (-y)^j a_j and, as
+// h_(m+1) = -h_m'/(m+1), h_(1/2) = -(2/y) Σ_j j (-y)^j a_j. The terms alternate: their absolute sums are
+// h(-y), at y = 1 2.8 (h_(-1/2)) and 8.6 (h_(1/2)) times h(y). Against mpmath's U(m + ½, y) for y to 1:
+// h_(-1/2) within 3e-19, h_(1/2) within 5e-19 (the quadrature above: 5e-19 and 4e-19), from at most 38
+// terms (the quadrature: 40 to 60 nodes there, each with an exponential and a division).
+constexpr long double half_series_max_y = 1;
+KnownPair half_chain_series(long double y) {
+  constexpr long double at_zero = 1.21628021425752028310521130562980267L;  // h_(-1/2)(0) = a_0
+  constexpr long double first = 0.581368317019118581841602422723501137L;   // a_1
+  const long double y_square = y * y;
+  long double even = at_zero;  // a_j y^j, j even
+  long double odd = first * y;  // a_(j+1) y^(j+1)
+  long double value = 0;       // Σ (-y)^j a_j
+  long double weighted = 0;    // Σ j (-y)^j a_j
+  for (std::size_t j = 0; j + 1 < half_series_ratios.size(); j += 2) {
+    value += even - odd;
+    weighted += static_cast<long double>(j) * even - static_cast<long double>(j + 1) * odd;
+    if (static_cast<long double>(j + 1) * odd <= negligible_term * -weighted) {
+      break;
+    }
+    even *= y_square * half_series_ratios[j];
+    odd *= y_square * half_series_ratios[j + 1];
+  }
+  return {-0.5L, value, -2 * weighted / y};
+}
+
+KnownPair half_chain_start(long double y) {
+  return y <= half_series_max_y ? half_chain_series(y) : half_chain_quadrature(y);
 }
 
 // For df neither whole nor half-whole the chain has no known bottom; it is normalised instead at an
@@ -304,11 +413,18 @@ void take_pairs(PassState& state, long count, long double y, long double rho, lo
   state = {k, f, f_above, sum, lowest_weighted, state.rescales};
 }
 
-// The pass from the order df + 2 start_k down to the bottom df + bottom_offset, normalised there or, given
+// Where the downward pass starts: at the order df + 2 k, from start_ratio (refined or not).
+struct PassStart {
+  long k;
+  bool refined;
+};
+
+// The pass from the order df + 2 start.k down to the bottom df + bottom_offset, normalised there or, given
 // normalising_k, at df + 2 normalising_k above it.
-DownwardPass downward_pass(long double y, long double rho, long double df, long start_k, long bottom_offset,
+DownwardPass downward_pass(long double y, long double rho, long double df, const PassStart& start, long bottom_offset,
                            std::optional<long> normalising_k) {
-  PassState s{start_k, 1, ratio_estimate(y, df + 2 * static_cast<long double>(start_k) + 2), 0, df, 0};
+  const long start_k = start.k;
+  PassState s{start_k, 1, start_ratio(y, df + 2 * static_cast<long double>(start_k) + 2, start.refined), 0, df, 0};
   // the pairs (m, m - 1) with m - 1 >= the bottom: 2 start_k - 2 pairs + 1 >= bottom_offset
   const long pairs = (2 * start_k - bottom_offset + 1) / 2;
   long kept_pairs = 0;
@@ -342,8 +458,8 @@ DownwardPass downward_pass(long double y, long double rho, long double df, long 
 // The series Σ_k c_k h_(df+2k)/ρ^(df/2) for whole and half-whole df, downward to the chain's bottom:
 // h_bottom normalises, h_(bottom+1)/h_bottom checks; nothing where the check fails.
 std::optional<long double> downward_series(const KnownPair& known, long double y, long double rho, long double df,
-                                           long start_k) {
-  const DownwardPass pass = downward_pass(y, rho, df, start_k, std::lrint(known.order - df), std::nullopt);
+                                           const PassStart& start) {
+  const DownwardPass pass = downward_pass(y, rho, df, start, std::lrint(known.order - df), std::nullopt);
   if (!pass.checks(known.next / known.value)) {
     return std::nullopt;
   }
@@ -382,13 +498,14 @@ std::optional<long double> normalised_upward_series(const WeightedIntegral& inte
   return (lower_terms + *sum) * integral.factor;
 }
 
-// Where the chain has no known bottom, downward from df + 2 start_k to the normalising order
+// Where the chain has no known bottom, downward from df + 2 start.k to the normalising order
 // n = df + 2 normalising_k, or to df with n kept on the way, normalised by G_n (integral) but for its
 // exp(log_scale) and checked against its h_(n+1)/h_n; nothing where the check fails.
 std::optional<long double> normalised_downward_series(const WeightedIntegral& integral, long normalising_k,
-                                                      long double y, long double rho, long double df, long start_k) {
-  const DownwardPass pass = normalising_k <= 0 ? downward_pass(y, rho, df, start_k, 2 * normalising_k, std::nullopt)
-                                               : downward_pass(y, rho, df, start_k, 0, normalising_k);
+                                                      long double y, long double rho, long double df,
+                                                      const PassStart& start) {
+  const DownwardPass pass = normalising_k <= 0 ? downward_pass(y, rho, df, start, 2 * normalising_k, std::nullopt)
+                                               : downward_pass(y, rho, df, start, 0, normalising_k);
   if (!pass.checks(integral.ratio)) {
     return std::nullopt;
   }
@@ -449,20 +566,29 @@ long double last_order(const TermSizes& sizes, long double df) {
   return df + 2 * static_cast<long double>(ceil_to_long(0.5L * (m - df))) + 4;
 }
 
-// √M for the downward pass's start M. The starting ratio's relative error ε (measured against mpmath
-// for y to 10 and M from 20 to 10^4: below (y/8 + 1/√M)/M^1.5, taken four times over, and at most
-// 1e-2) damps on the way down to order m by about exp(-2y(√M - √m)), the ratio of the recurrence's
+// √M for the downward pass's start M. The starting ratio's relative error ε (start_ratio's bound)
+// damps on the way down to order m by about exp(-2y(√M - √m)), the ratio of the recurrence's
 // minimal solution to its dominant one; at order m it weighs as the term there, e^F(m) of the first.
 // So every term's error stays below 2^-70 of the sum where 2y√M >= ln(ε/2^-70) + max (2y√m + F(m)),
 // a concave function of m, largest where y/√m + F'(m) = 0: with z = y/(2√m), 2z - asinh z = -½ ln ρ,
 // solved by Newton's method from z = -½ ln ρ (the left side rises with slope at least 1, and is
 // convex). The normalising order n weighs in full: 2y√M >= ln(ε/2^-70) + 2y√n too. M is at least
-// last + 2.
-long double start_root(const TermSizes& sizes, long double last, long double normalising_order) {
+// last + 2. The refined starting ratio is taken where r0's error would put M more than
+// least_refined_saving orders above that and u is at most 1 there (its cost, some 0.1 µs, is that of
+// some 40 orders of the pass). Nothing where r0's M
+// lies beyond max_order: the refined start does not widen the series' domain (beyond it, at small y and
+// df far above the normalising order, the pass's rounding over the thousands of orders below df reaches
+// 1e-16).
+struct StartRoot {
+  long double root;
+  bool refined;
+};
+constexpr long double least_refined_saving = 40;
+
+std::optional<StartRoot> start_root(const TermSizes& sizes, long double last, long double normalising_order) {
   const double y = sizes.y;
   const long double lowest_start = last + 2;  // ε falls with M: its bound at the lowest start holds
   const auto lowest = static_cast<double>(lowest_start);
-  const double start_error = std::fmin(1.0e-2, 4 * (0.125 * y + 1 / std::sqrt(lowest)) / (lowest * std::sqrt(lowest)));
   const double target = -0.5 * sizes.log_rho;
   double z = target;
   for (int iteration = 0; iteration < 4; ++iteration) {
@@ -474,8 +600,17 @@ long double start_root(const TermSizes& sizes, long double last, long double nor
       std::fmax(2 * y * std::sqrt(peak) + sizes.at(peak).log_size,
                 2 * y * std::sqrt(std::fmax(static_cast<double>(normalising_order), 0.0)));
   const double margin = static_cast<double>(log_safety - log_negligible);
-  const double root = (std::log(start_error) + margin + weighted_growth) / (2 * y);
-  return std::fmax(static_cast<long double>(root), std::sqrt(lowest_start));
+  const auto root = [&](bool refined) {
+    return (std::log(start_ratio_error(y, lowest, refined)) + margin + weighted_growth) / (2 * y);
+  };
+  const long double crude_root = std::fmax(static_cast<long double>(root(false)), std::sqrt(lowest_start));
+  if (!(crude_root * crude_root <= max_order)) {
+    return std::nullopt;
+  }
+  if (crude_root * crude_root > lowest_start + least_refined_saving && refinable(y, lowest)) {
+    return StartRoot{std::fmax(static_cast<long double>(root(true)), std::sqrt(lowest_start)), true};
+  }
+  return StartRoot{crude_root, false};
 }
 
 }  // namespace
@@ -541,21 +676,23 @@ std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double 
     log_scale = integral.log_scale;
   } else {
     const TermSizes sizes = term_sizes(df, log_rho, y);
-    const long double root = start_root(sizes, last_order(sizes, df), known_bottom ? -1 : normalising_order);
-    if (!(root * root <= max_order)) {
+    const std::optional<StartRoot> root =
+        start_root(sizes, last_order(sizes, df), known_bottom ? -1 : normalising_order);
+    if (!root) {
       return std::nullopt;
     }
-    // the start df + 2 start_k, above the normalising order too
-    const long start_k = std::max(ceil_to_long(0.5L * (root * root - df)), normalising_k + 2);
+    // the start df + 2 start.k, above the normalising order too
+    const PassStart start{std::max(ceil_to_long(0.5L * (root->root * root->root - df)), normalising_k + 2),
+                          root->refined};
     if (known_bottom) {
-      const std::optional<long double> sum = downward_series(known_pair(), y, rho, df, start_k);
+      const std::optional<long double> sum = downward_series(known_pair(), y, rho, df, start);
       if (!sum) {
         return std::nullopt;
       }
       series = *sum;
     } else {
       const WeightedIntegral integral = weighted_integral(normalising_order, y);
-      const std::optional<long double> sum = normalised_downward_series(integral, normalising_k, y, rho, df, start_k);
+      const std::optional<long double> sum = normalised_downward_series(integral, normalising_k, y, rho, df, start);
       if (!sum) {
         return std::nullopt;
       }

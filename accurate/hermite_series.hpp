@@ -10,14 +10,16 @@
 // them).
 // Every term is positive. The terms fall roughly as ρ^k, so the series suits |u| not far below √df.
 // The h_m satisfy h_(m-1) = y h_m + (m+1) h_(m+1) on the chain of orders df + integer, whose bottom is
-// known: h_(-1) = 1 and h_0 = Mills' ratio R(y) for whole df; h_(-1/2) and h_(1/2) from the Bessel
-// functions K_(1/4) and K_(3/4) for half-whole df (see hermite_series.cpp). For other df the chain
+// known: h_(-1) = 1 and h_0 = Mills' ratio R(y) for whole df; h_(-1/2) and h_(1/2) for half-whole df
+// from their power series in y up to y = 1, beyond from the Bessel functions K_(1/4) and K_(3/4) (see
+// hermite_series.cpp). For other df the chain
 // is normalised at an order n in [12, 14) by a quadrature of ∫ s^n e^(-ys-s²/2) ds. The series wants
 // the minimal solution. Upward from a known bottom the recurrence's rounding grows like the dominant
 // solution, e^(2y√m): that way is taken where the growth, weighted by the terms, stays below 64.
 // Elsewhere the recurrence runs downward (Miller's algorithm; Gautschi 1967, SIAM Review 9,
 // "Computational aspects of three-term recurrence relations") from an order far enough up that the
-// starting ratio's error, damped on the way down, stays below 2^-70 of the sum in every term,
+// starting ratio's error, damped on the way down, stays below 2^-70 of the sum in every term (the
+// ratio from its asymptotic series in m^(-1/2) where that lets the pass start lower),
 // normalised at the bottom (or at n) and checked at the order above it; the sum is gathered in the
 // same pass by Horner's rule.
 #pragma once

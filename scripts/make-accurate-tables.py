@@ -2,8 +2,10 @@
 """Writes the tables of the accurate routines' e^x, ln x and Mills' ratio: accurate/exponential_table.hpp,
 accurate/logarithm_table.hpp and accurate/mills_ratio_table.hpp (for accurate/exponential.hpp,
 accurate/logarithm.hpp and accurate/normal.cpp), each value a long double written exactly as a
-hexadecimal literal; and the central moments of the chi variable for whole degrees of freedom,
-accurate/chi_moment_table.hpp (for accurate/chi_moment_series.cpp).
+hexadecimal literal; the central moments of the chi variable for whole degrees of freedom,
+accurate/chi_moment_table.hpp (for accurate/chi_moment_series.cpp); and the coefficients of the Hermite
+integrals' ratio for large orders, accurate/hermite_ratio_table.hpp (for accurate/hermite_series.cpp),
+exact rationals that double holds.
 
     scripts/make-accurate-tables.py [FOLDER]
 
@@ -11,6 +13,7 @@ mpmath computes every value at 300 bits; each is rounded to nearest at 64 signif
 fixed binary point where a comment says so.
 """
 
+import fractions
 import pathlib
 import sys
 
@@ -242,12 +245,167 @@ inline constexpr std::array<std::array<long double, {CHI_MOMENT_ORDERS - 1}>, {c
 """
 
 
+# The ratio r_m = h_m/h_(m-1) of the Hermite integrals h_m(y) = ∫_0^∞ u^m e^(-uy-u²/2) du/m! for large m:
+# r_m (y + (m+1) r_(m+1)) = 1 (from h_(m-1) = y h_m + (m+1) h_(m+1)) solved as a power series in
+# ε = m^(-1/2) whose coefficients are polynomials in y, r_m = ε Σ_k a_k(y) ε^k, in exact rational
+# arithmetic: with m + 1 = (1 + ε²)/ε², (m+1) r_(m+1) = Σ_k a_k ε^(k-1) (1 + ε²)^((1-k)/2), and order n of
+# the equation gives 2 a_n = -(y a_(n-1) + the products of lower coefficients). Then δ = r_m/r0 - 1 with
+# r0 = 2/(y + √(y² + 4m + 2)): a series from ε³ whose monomials c y^j ε^k, j of k's parity and at most
+# k - 2, are written as c u^j v^i in u = y ε = y/√m and v = ε² = 1/m (i = (k - j)/2 >= 1).
+HERMITE_RATIO_ORDER = 17  # δ through ε^17; its error is bounded by the monomials of orders 18 and 19
+HERMITE_SERIES_ORDERS = 24
+
+
+def polynomial_add(p, q, scale=1):
+    result = dict(p)
+    for power, c in q.items():
+        result[power] = result.get(power, 0) + scale * c
+    return {power: c for power, c in result.items() if c != 0}
+
+
+def polynomial_product(p, q):
+    result = {}
+    for a, c in p.items():
+        for b, d in q.items():
+            result[a + b] = result.get(a + b, 0) + c * d
+    return {power: c for power, c in result.items() if c != 0}
+
+
+def binomial(p, n):
+    """The binomial coefficient (p choose n) for rational p."""
+    c = fractions.Fraction(1)
+    for i in range(n):
+        c = c * (p - i) / (i + 1)
+    return c
+
+
+def hermite_ratio_delta():
+    """δ's coefficients by order of ε: for each k, {power of y: coefficient}."""
+    orders = HERMITE_SERIES_ORDERS
+    a = [{0: fractions.Fraction(1)}]
+
+    def shifted(j):  # the coefficient of ε^j in ε (m+1) r_(m+1), from a_0 .. a_j
+        total = {}
+        for k in range(j + 1):
+            if (j - k) % 2 == 0 and k < len(a):
+                total = polynomial_add(total, a[k], binomial(fractions.Fraction(1 - k, 2), (j - k) // 2))
+        return total
+
+    for n in range(1, orders):
+        a.append({})  # a_n = 0 while the equation's other terms are gathered
+        total = polynomial_product({1: fractions.Fraction(1)}, a[n - 1])
+        for i in range(n + 1):
+            total = polynomial_add(total, polynomial_product(a[i], shifted(n - i)))
+        a[n] = {power: -c / 2 for power, c in total.items()}
+    # 1/(r0/ε) = (y ε + 2 √(1 + (2 + y²) ε²/4))/2
+    inverse_r0 = [{} for _ in range(orders)]
+    inverse_r0[1] = {1: fractions.Fraction(1, 2)}
+    quarter = {0: fractions.Fraction(1, 2), 2: fractions.Fraction(1, 4)}
+    power = {0: fractions.Fraction(1)}
+    for n in range(0, orders, 2):
+        inverse_r0[n] = polynomial_add(inverse_r0[n], power, binomial(fractions.Fraction(1, 2), n // 2))
+        power = polynomial_product(power, quarter)
+    delta = [{} for _ in range(orders)]
+    for i in range(orders):
+        for j in range(orders - i):
+            delta[i + j] = polynomial_add(delta[i + j], polynomial_product(a[i], inverse_r0[j]))
+    delta[0] = polynomial_add(delta[0], {0: fractions.Fraction(1)}, -1)
+    return delta
+
+
+def hermite_ratio(y, m, delta, orders):
+    """r0 (1 + δ) from δ's orders `orders`, and the sum of the absolute values of the monomials of the two
+    orders after them."""
+    epsilon = 1 / mpmath.sqrt(m)
+    r0 = 2 / (y + mpmath.sqrt(y * y + 4 * m + 2))
+
+    def part(ks, absolute):
+        total = mpmath.mpf(0)
+        for k in ks:
+            for power, c in delta[k].items():
+                term = mpmath.mpf(c.numerator) / c.denominator * y**power * epsilon**k
+                total += abs(term) if absolute else term
+        return total
+
+    return r0 * (1 + part(range(orders + 1), False)), part(range(orders + 1, orders + 3), True)
+
+
+def hermite_ratio_check(delta):
+    """The truncated series against the ratio by Miller's backward recurrence from far enough up (the
+    starting error damps by about e^(-2y(√M' - √m))), within its bound, for u = y/√m up to 1."""
+    for y in [0.5, 1, 2, 5, 10]:
+        for m in [10, 25, 100, 400, 2000]:
+            if y * y > m:
+                continue
+            y_value = mpmath.mpf(y)
+            start = int((mpmath.sqrt(m) + 60 / y) ** 2) + 10
+            exact = 2 / (y_value + mpmath.sqrt(y_value**2 + 4 * start + 2))
+            for order in range(start - 1, m - 1, -1):
+                exact = 1 / (y_value + (order + 1) * exact)
+            estimate, bound = hermite_ratio(y_value, m, delta, HERMITE_RATIO_ORDER)
+            if abs(estimate / exact - 1) > bound:
+                raise ValueError(f"Hermite ratio at y = {y}, m = {m}: {estimate} against {exact}, bound {bound}")
+
+
+def hermite_ratio_monomials(delta, orders, absolute):
+    """(u power, v power, coefficient) of δ's monomials of `orders`, each coefficient exact in double."""
+    rows = []
+    for k in orders:
+        for power, c in sorted(delta[k].items()):
+            value = abs(c) if absolute else c
+            if fractions.Fraction(float(value)) != value:
+                raise ValueError(f"coefficient {value} of order {k} is not a double")
+            rows.append((power, (k - power) // 2, float(value)))
+    return rows
+
+
+def hermite_ratio_table() -> str:
+    delta = hermite_ratio_delta()
+    with mpmath.workprec(200):
+        hermite_ratio_check(delta)
+
+    def entries(rows):
+        return "\n".join(f"    {{{j}, {i}, {c!r}}}," for j, i, c in rows)
+
+    series = hermite_ratio_monomials(delta, range(3, HERMITE_RATIO_ORDER + 1), False)
+    bound = hermite_ratio_monomials(delta, range(HERMITE_RATIO_ORDER + 1, HERMITE_RATIO_ORDER + 3), True)
+    return f"""// Generated by scripts/make-accurate-tables.py; do not edit.
+// The ratio h_m/h_(m-1) of the Hermite integrals for large m as r0 (1 + δ), r0 = 2/(y + √(y² + 4m + 2)),
+// δ = Σ c u^j v^i, u = y/√m, v = 1/m: δ through m^(-{HERMITE_RATIO_ORDER}/2) (hermite_ratio_series), and the
+// absolute values of the monomials of the two orders after it (hermite_ratio_bound), which bound the
+// truncation's error for u <= 1. From the recurrence r_m (y + (m+1) r_(m+1)) = 1 solved as a power series in
+// m^(-1/2) in exact rational arithmetic; checked against Miller's backward recurrence. For hermite_series.cpp.
+#pragma once
+
+#include <array>
+
+namespace nct::accurate::detail {{
+
+struct HermiteRatioMonomial {{
+  int u_power;
+  int v_power;
+  double coefficient;
+}};
+
+inline constexpr std::array<HermiteRatioMonomial, {len(series)}> hermite_ratio_series{{{{
+{entries(series)}
+}}}};
+
+inline constexpr std::array<HermiteRatioMonomial, {len(bound)}> hermite_ratio_bound{{{{
+{entries(bound)}
+}}}};
+
+}}  // namespace nct::accurate::detail
+"""
+
+
 def main() -> None:
     folder = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "accurate")
     (folder / "exponential_table.hpp").write_text(exponential_table())
     (folder / "logarithm_table.hpp").write_text(logarithm_table())
     (folder / "mills_ratio_table.hpp").write_text(mills_ratio_table())
     (folder / "chi_moment_table.hpp").write_text(chi_moment_table())
+    (folder / "hermite_ratio_table.hpp").write_text(hermite_ratio_table())
 
 
 if __name__ == "__main__":

@@ -4,7 +4,9 @@
 // df on both sides of the chain's bottom order (df = 1/2 and 3/2), a small y (the longest downward
 // pass), a large y for the Bessel-function start, a tail far below the double range, and df neither
 // whole nor half-whole (normalised by a quadrature at an order in [12, 14)) below, at and above that
-// order, both ways. Then the points it must leave to the quadrature.
+// order, both ways; half-whole df with y up to 1 (the chain's bottom from its power series) and a small y
+// whose pass starts from the asymptotic series of the ratio. Then the points it must leave to the
+// quadrature.
 #include "accurate/hermite_series.hpp"
 
 #include "accurate_checks.hpp"
@@ -49,7 +51,12 @@ INSTANTIATE_TEST_SUITE_P(
                     LogTailCase{"real_df_upward_below_the_normalising_order", -3, 2.3L, 0.5L,
                                 -4.08346162688813639288113774949L},
                     LogTailCase{"real_df_upward_above_the_normalising_order", -30, 25.7L, 0.3L,
-                                -50.1333275075616562857759917267L}),
+                                -50.1333275075616562857759917267L},
+                    LogTailCase{"half_whole_df_small_y_series_start", -3, 20.5L, 1,
+                                -8.81432450830320931581776442430L},
+                    LogTailCase{"df_half_small_y_series_start", -1, 0.5L, 1, -2.54465641779557212425022063639L},
+                    LogTailCase{"real_df_small_y_refined_ratio", -3, 10.3L, 1,
+                                -7.83405418564427964800870610091L}),
     nct::testing::case_name<LogTailCase>);
 
 class HermiteSeriesDeclinesTest : public testing::TestWithParam<ParameterPoint> {};
