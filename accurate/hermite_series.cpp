@@ -1,7 +1,9 @@
 #include "accurate/hermite_series.hpp"
 
+#include "accurate/atanh_series.hpp"
 #include "accurate/exponential.hpp"
 #include "accurate/hermite_ratio_table.hpp"
+#include "accurate/logarithm.hpp"
 #include "accurate/negligible_term.hpp"
 #include "accurate/normal.hpp"
 #include "accurate/whole_numbers.hpp"
@@ -613,6 +615,38 @@ std::optional<StartRoot> start_root(const TermSizes& sizes, long double last, lo
   return StartRoot{crude_root, false};
 }
 
+// ln ρ^(df/2) = -(df/2) ln(1 + s), s = t²/df, ρ = df/(t² + df), as head + tail, given ln ρ. It reaches
+// -300 and beyond at large df, where (df/2) ln ρ in long double carries up to 2e-17 (half an ulp of 300
+// is 1.4e-17, and ln ρ's own rounding as much). For t² up to df: ln(1 + s) = 2 atanh(w),
+// w = t²/(t² + 2 df) at most 1/3, so (df/2) ln(1 + s) = df w + df w³ Σ w^(2n)/(2n+3) (atanh_series.hpp),
+// w to twice the precision (from its division's remainder) and df w an exact product: the rest's
+// rounding is some w²/3 of 2^-64 of the whole. Beyond (ρ below ½): ρ to twice the precision and
+// ln ρ = ln ρ_head + ρ_tail/ρ_head, ln ρ_head as logarithm's exact high part and its small rest, times
+// df/2 as an exact product and the rest. t² is taken as the series takes it (rounded once), so that the
+// value stays that of one t.
+Sum2 log_rho_power(long double t_square, long double df, long double log_rho) {
+  if (!(t_square <= df)) {
+    const Sum2 denominator = two_sum(t_square, df);
+    const long double rho = df / denominator.head;
+    if (!in_logarithm_table_domain(rho)) {
+      return {0.5L * df * log_rho, 0};
+    }
+    const TwoProduct back = two_product(rho, denominator.head);
+    const long double rho_low = (((df - back.high) - back.low) - rho * denominator.tail) / denominator.head;
+    const LogarithmParts log = logarithm_parts(rho);
+    const TwoProduct main = two_product(0.5L * df, log.high);
+    return {main.high, main.low + 0.5L * df * (log.rest + rho_low / rho)};
+  }
+  const Sum2 denominator = two_sum(t_square, 2 * df);
+  const long double w = t_square / denominator.head;
+  const TwoProduct back = two_product(w, denominator.head);
+  const long double w_low = (((t_square - back.high) - back.low) - w * denominator.tail) / denominator.head;
+  const TwoProduct main = two_product(df, w);
+  const long double w_square = w * w;
+  const long double rest = main.low + (df * w_low + df * w * w_square * atanh_series_rest(w_square));
+  return {-main.high, -rest};
+}
+
 }  // namespace
 
 std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double df, long double v) {
@@ -703,11 +737,14 @@ std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double 
   if (!(series > 0 && std::isfinite(series))) {
     return std::nullopt;
   }
-  // √x e^(-v²/2)/√(2π) · ρ^(df/2) · series, with -v²/2 exact
+  // √x e^(-v²/2)/√(2π) · ρ^(df/2) · series, with -v²/2 exact and the sum of the two large exponents
+  // kept as head + tail
   const TwoProduct v_square = two_product(v, v);
-  const long double rest =
-      -0.5L * v_square.low + 0.5L * df * log_rho + (0.5L * std::log(x) - log_sqrt_two_pi) + log_scale;
-  return ScaledValue{-0.5L * v_square.high, rest, series};
+  const Sum2 rho_power = log_rho_power(t_square, df, log_rho);
+  const Sum2 exponent = two_sum(-0.5L * v_square.high, rho_power.head);
+  const long double rest = exponent.tail + (-0.5L * v_square.low + rho_power.tail) +
+                           (0.5L * std::log(x) - log_sqrt_two_pi) + log_scale;
+  return ScaledValue{exponent.head, rest, series};
 }
 
 }  // namespace nct::accurate::detail

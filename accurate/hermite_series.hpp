@@ -52,9 +52,10 @@ inline bool in_hermite_series_domain(long double u, long double df, long double 
 // ..., n - 2 below it, where df < n, downward).
 // Checked by tests/accurate/hermite_series_test.cpp: within 4e-17 of mpmath in P, plus the rounding
 // of ln P, for whole df odd and even, half-whole df on both sides of the chain's bottom, other df
-// below, at and above the normalising order, both ways. On the reference table, by
+// below, at and above the normalising order, both ways; within 4e-17 in P itself near 1e-1053, where
+// ρ^(df/2) is e^-2400 (its exponent is kept to twice the precision). On the reference table, by
 // nct_reference_comparison's table by method (scripts/accuracy-report.sh): 112 tails within the normal
-// range, largest relative error 1.7e-16, what the rounding of the decimal δ to long double causes
+// range, largest relative error 1.3e-16, what the rounding of the decimal δ to long double causes
 // there (|z| ulp(δ), z near -126).
 std::optional<ScaledValue> hermite_series_lower_tail(long double u, long double df, long double v);
 

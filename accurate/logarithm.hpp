@@ -22,11 +22,21 @@
 
 namespace nct::accurate::detail {
 
-inline long double logarithm(long double x) {
+// Whether logarithm takes x by its table (else by std::log).
+inline bool in_logarithm_table_domain(long double x) {
   constexpr long double smallest_normal = 3.36210314311209350626267781732175260e-4932L;
-  if (!(x >= smallest_normal && x <= std::numeric_limits<long double>::max()) || std::fabs(x - 1) < 0.0625L) {
-    return std::log(x);
-  }
+  return x >= smallest_normal && x <= std::numeric_limits<long double>::max() && std::fabs(x - 1) >= 0.0625L;
+}
+
+// ln x = high + rest for x in the table's domain: high = e ln 2 + ln F exact, |rest| below 0.004 with its
+// rounding some 2^-64 of that, so that the two carry ln x to some 2^-72 of it (where a product with a
+// large factor, as (df/2) ln ρ, needs more than ln x rounded).
+struct LogarithmParts {
+  long double high;
+  long double rest;
+};
+
+inline LogarithmParts logarithm_parts(long double x) {
   const ExtendedLayout bits = layout_of(x);
   const int e = static_cast<int>(bits.sign_and_exponent) - extended_exponent_bias;
   const std::uint64_t i = (bits.significand >> 56) & 127;
@@ -45,7 +55,15 @@ inline long double logarithm(long double x) {
                                                                      0.125L * u2)));
   const auto e_value = static_cast<long double>(e);
   const long double high = e_value * logarithm_ln2_high + row.log_high;  // exact
-  return high + ((e_value * logarithm_ln2_low + row.log_low) + log1p_u);
+  return {high, (e_value * logarithm_ln2_low + row.log_low) + log1p_u};
+}
+
+inline long double logarithm(long double x) {
+  if (!in_logarithm_table_domain(x)) {
+    return std::log(x);
+  }
+  const LogarithmParts parts = logarithm_parts(x);
+  return parts.high + parts.rest;
 }
 
 }  // namespace nct::accurate::detail

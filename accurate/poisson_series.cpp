@@ -5,6 +5,7 @@
 // evaluated by the modified Lentz method (Press et al., Numerical Recipes, 3rd ed., §6.4).
 #include "accurate/poisson_series.hpp"
 
+#include "accurate/atanh_series.hpp"
 #include "accurate/exponential.hpp"
 #include "accurate/logarithm.hpp"
 #include "accurate/negligible_term.hpp"
@@ -44,47 +45,20 @@ constexpr long double smallest_double_term = 1.0e-250L;
 // The continued fraction's steps are taken in double from where its approximants agree to this.
 constexpr long double double_tail_from = 1.52587890625e-5L;  // 2^-16
 
-// 1/(2n+3), n = 0..24, for g below.
-constexpr std::array<long double, 25> odd_reciprocals{
-    3.33333333333333333333333333333333333e-1L,  2.00000000000000000000000000000000000e-1L,
-    1.42857142857142857142857142857142857e-1L,  1.11111111111111111111111111111111111e-1L,
-    9.09090909090909090909090909090909091e-2L,  7.69230769230769230769230769230769231e-2L,
-    6.66666666666666666666666666666666667e-2L,  5.88235294117647058823529411764705882e-2L,
-    5.26315789473684210526315789473684211e-2L,  4.76190476190476190476190476190476190e-2L,
-    4.34782608695652173913043478260869565e-2L,  4.00000000000000000000000000000000000e-2L,
-    3.70370370370370370370370370370370370e-2L,  3.44827586206896551724137931034482759e-2L,
-    3.22580645161290322580645161290322581e-2L,  3.03030303030303030303030303030303030e-2L,
-    2.85714285714285714285714285714285714e-2L,  2.70270270270270270270270270270270270e-2L,
-    2.56410256410256410256410256410256410e-2L,  2.43902439024390243902439024390243902e-2L,
-    2.32558139534883720930232558139534884e-2L,  2.22222222222222222222222222222222222e-2L,
-    2.12765957446808510638297872340425532e-2L,  2.04081632653061224489795918367346939e-2L,
-    1.96078431372549019607843137254901961e-2L,
-};
-
 // (The functions below that take long doubles are inlined where they are called: a long double argument
 // passes through memory, an 80-bit store each, which costs the x87 some 10 cycles.)
 
 // g(z) = z - ln(1+z) >= 0 for z > -1, given z and 1+z each to full relative accuracy; with
 // w = z/(2+z), |w| <= 1/3 on -1/2 <= z <= 1: g = 2w²/(1-w) - 2w³ Σ w^(2n)/(2n+3), free of the
 // cancellation of z - ln(1+z) near 0. The sum (at least 1/3) is taken forward until its terms fall
-// below 2^-70: at most 21 terms, few for small w.
+// below 2^-70 (atanh_series.hpp).
 [[gnu::always_inline]] inline long double excess_log(long double z, long double one_plus_z) {
   if (z < -0.5L || z > 1) {
     return z - logarithm(one_plus_z);
   }
   const long double w = z / (2 + z);
   const long double w2 = w * w;
-  long double series = odd_reciprocals[0];
-  long double power = 1;
-  for (std::size_t n = 1; n < odd_reciprocals.size(); ++n) {
-    power *= w2;
-    const long double term = power * odd_reciprocals[n];
-    series += term;
-    if (term <= negligible_term) {
-      break;
-    }
-  }
-  return 2 * w2 / (1 - w) - 2 * w * w2 * series;
+  return 2 * w2 / (1 - w) - 2 * w * w2 * atanh_series_rest(w2);
 }
 
 // The point x = t²/(t² + df) with what the prefactor needs: 1 - x and t² as an exact two-product.

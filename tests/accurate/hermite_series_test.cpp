@@ -5,8 +5,8 @@
 // pass), a large y for the Bessel-function start, a tail far below the double range, and df neither
 // whole nor half-whole (normalised by a quadrature at an order in [12, 14)) below, at and above that
 // order, both ways; half-whole df with y up to 1 (the chain's bottom from its power series) and a small y
-// whose pass starts from the asymptotic series of the ratio. Then the points it must leave to the
-// quadrature.
+// whose pass starts from the asymptotic series of the ratio; a tail near 1e-1053 by its value. Then the
+// points it must leave to the quadrature.
 #include "accurate/hermite_series.hpp"
 
 #include "accurate_checks.hpp"
@@ -58,6 +58,16 @@ INSTANTIATE_TEST_SUITE_P(
                     LogTailCase{"real_df_small_y_refined_ratio", -3, 10.3L, 1,
                                 -7.83405418564427964800870610091L}),
     nct::testing::case_name<LogTailCase>);
+
+// The value itself where ρ^(df/2) is e^-2400: the log's own rounding (its tolerance above) would hide the
+// 2e-16 that ln ρ^(df/2) rounded to long double once carried here.
+TEST(HermiteSeriesValueTest, KeepsTheLargeExponentExact) {
+  constexpr long double reference = 1.16547593109809158295736864855090686e-1053L;  // P(T <= -85; 5300, 2.5)
+  const std::optional<nct::accurate::detail::ScaledValue> series =
+      nct::accurate::detail::hermite_series_lower_tail(-85, 5300, 2.5L);
+  ASSERT_TRUE(series.has_value());
+  EXPECT_NEAR(series->value() / reference - 1, 0, 4.0e-17L);
+}
 
 class HermiteSeriesDeclinesTest : public testing::TestWithParam<ParameterPoint> {};
 
