@@ -66,18 +66,19 @@ static_assert(chi_moment_rows.front().size() + 1 == max_orders && chi_moment_tab
 // 1e-20 of those from K = 1500 (df 4 to 1e20, 6 to 60 orders), and on 6,000 random (df, count) pairs
 // it gives those moments bit for bit; they come within 1.1e-18 of mpmath's, 4e-19 but at the highest
 // orders.
-// The rows from L = count + 2 + 0.3 (K - count) up only carry the boundary condition down, damped as
+// The rows from L = count + 2 + 0.2 (K - count) up only carry the boundary condition down, damped as
 // the truncation is: they are taken in double (SSE), the pivots from the leading minors' recurrence
 // P_r = 2 df P_(r-1) + r df P_(r-2) - r df² P_(r-3) (pivot r = P_r/P_(r-1)), which has no division in
 // its chain, scaled by (2 df)^-r. On 4,000 random (df, count) pairs (df 4 to 1e12) the moments are
-// those of long double rows throughout bit for bit, already with 0.2 in place of 0.3.
+// those of long double rows throughout bit for bit with 0.3 in place of 0.2; on 30,000 more (df 4 to
+// 4e4, count 6 to 60) 0.2 gives those of 0.3 bit for bit (with 0.15, 6 pairs differ, by up to 2.1e-19).
 void central_moments(long double df, std::size_t count, Moments& moments) {
   const std::size_t top = std::min(
       max_boundary_order,
       static_cast<std::size_t>(static_cast<double>(count) * (1 + 4.25 / std::sqrt(static_cast<double>(df))) +
                                398 / std::sqrt(static_cast<double>(df))) +
           16);
-  const std::size_t double_from = count + 2 + static_cast<std::size_t>(0.3 * static_cast<double>(top - count));
+  const std::size_t double_from = count + 2 + static_cast<std::size_t>(0.2 * static_cast<double>(top - count));
   // the eliminated rows below double_from: diagonal (as its inverse) and right-hand side; above it,
   // back substitution's M_(r+1) = part - weight M_(r+2) (each written before it is read: not cleared)
   std::array<long double, max_boundary_order> inverse_diagonal;
