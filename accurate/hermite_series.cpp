@@ -48,13 +48,10 @@ constexpr std::size_t ratio_u_powers = 18;
 constexpr std::size_t ratio_v_powers = 10;
 template <std::size_t count>
 constexpr bool within_powers(const std::array<HermiteRatioMonomial, count>& monomials) {
-  for (const HermiteRatioMonomial& monomial : monomials) {
-    if (monomial.u_power < 0 || monomial.u_power >= static_cast<int>(ratio_u_powers) || monomial.v_power < 0 ||
-        monomial.v_power >= static_cast<int>(ratio_v_powers)) {
-      return false;
-    }
-  }
-  return true;
+  return std::ranges::all_of(monomials, [](const HermiteRatioMonomial& monomial) {
+    return monomial.u_power >= 0 && monomial.u_power < static_cast<int>(ratio_u_powers) && monomial.v_power >= 0 &&
+           monomial.v_power < static_cast<int>(ratio_v_powers);
+  });
 }
 static_assert(within_powers(hermite_ratio_series) && within_powers(hermite_ratio_bound));
 
@@ -582,7 +579,9 @@ long double last_order(const TermSizes& sizes, long double df) {
 // df far above the normalising order, the pass's rounding over the thousands of orders below df reaches
 // 1e-16).
 struct StartRoot {
+  // cppcheck-suppress unusedStructMember ; read through std::optional, which cppcheck does not follow
   long double root;
+  // cppcheck-suppress unusedStructMember ; as root
   bool refined;
 };
 constexpr long double least_refined_saving = 40;
