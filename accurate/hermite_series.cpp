@@ -574,10 +574,9 @@ long double last_order(const TermSizes& sizes, long double df) {
 // convex). The normalising order n weighs in full: 2y√M >= ln(ε/2^-70) + 2y√n too. M is at least
 // last + 2. The refined starting ratio is taken where r0's error would put M more than
 // least_refined_saving orders above that and u is at most 1 there (its cost, some 0.1 µs, is that of
-// some 40 orders of the pass). Nothing where r0's M
-// lies beyond max_order: the refined start does not widen the series' domain (beyond it, at small y and
-// df far above the normalising order, the pass's rounding over the thousands of orders below df reaches
-// 1e-16).
+// some 40 orders of the pass). Nothing where r0's M lies beyond max_order: the refined start does not
+// widen the series' domain (beyond it, at small y and df far above the normalising order, the pass's
+// rounding over the thousands of orders below df reaches 1e-16).
 struct StartRoot {
   // cppcheck-suppress unusedStructMember ; read through std::optional, which cppcheck does not follow
   long double root;
@@ -618,31 +617,25 @@ std::optional<StartRoot> start_root(const TermSizes& sizes, long double last, lo
 // -300 and beyond at large df, where (df/2) ln ρ in long double carries up to 2e-17 (half an ulp of 300
 // is 1.4e-17, and ln ρ's own rounding as much). For t² up to df: ln(1 + s) = 2 atanh(w),
 // w = t²/(t² + 2 df) at most 1/3, so (df/2) ln(1 + s) = df w + df w³ Σ w^(2n)/(2n+3) (atanh_series.hpp),
-// w to twice the precision (from its division's remainder) and df w an exact product: the rest's
+// w to twice the precision (two_quotient) and df w an exact product: the rest's
 // rounding is some w²/3 of 2^-64 of the whole. Beyond (ρ below ½): ρ to twice the precision and
 // ln ρ = ln ρ_head + ρ_tail/ρ_head, ln ρ_head as logarithm's exact high part and its small rest, times
 // df/2 as an exact product and the rest. t² is taken as the series takes it (rounded once), so that the
 // value stays that of one t.
 Sum2 log_rho_power(long double t_square, long double df, long double log_rho) {
   if (!(t_square <= df)) {
-    const Sum2 denominator = two_sum(t_square, df);
-    const long double rho = df / denominator.head;
-    if (!in_logarithm_table_domain(rho)) {
+    const Sum2 rho = two_quotient(df, two_sum(t_square, df));
+    if (!in_logarithm_table_domain(rho.head)) {
       return {0.5L * df * log_rho, 0};
     }
-    const TwoProduct back = two_product(rho, denominator.head);
-    const long double rho_low = (((df - back.high) - back.low) - rho * denominator.tail) / denominator.head;
-    const LogarithmParts log = logarithm_parts(rho);
+    const LogarithmParts log = logarithm_parts(rho.head);
     const TwoProduct main = two_product(0.5L * df, log.high);
-    return {main.high, main.low + 0.5L * df * (log.rest + rho_low / rho)};
+    return {main.high, main.low + 0.5L * df * (log.rest + rho.tail / rho.head)};
   }
-  const Sum2 denominator = two_sum(t_square, 2 * df);
-  const long double w = t_square / denominator.head;
-  const TwoProduct back = two_product(w, denominator.head);
-  const long double w_low = (((t_square - back.high) - back.low) - w * denominator.tail) / denominator.head;
-  const TwoProduct main = two_product(df, w);
-  const long double w_square = w * w;
-  const long double rest = main.low + (df * w_low + df * w * w_square * atanh_series_rest(w_square));
+  const Sum2 w = two_quotient(t_square, two_sum(t_square, 2 * df));
+  const TwoProduct main = two_product(df, w.head);
+  const long double w_square = w.head * w.head;
+  const long double rest = main.low + (df * w.tail + df * w.head * w_square * atanh_series_rest(w_square));
   return {-main.high, -rest};
 }
 

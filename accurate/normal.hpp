@@ -50,6 +50,15 @@ inline Sum2 two_sum(long double a, long double b) {
   return {sum, (a - (sum - b_part)) + (b - b_part)};
 }
 
+// numerator / (denominator.head + denominator.tail) to twice the precision: the quotient of the head
+// and, as tail, the remainder numerator - quotient · head (exact from a two-product) less quotient · tail,
+// over the head.
+inline Sum2 two_quotient(long double numerator, const Sum2& denominator) {
+  const long double quotient = numerator / denominator.head;
+  const TwoProduct back = two_product(quotient, denominator.head);
+  return {quotient, (((numerator - back.high) - back.low) - quotient * denominator.tail) / denominator.head};
+}
+
 // ln Φ(z) = quadratic + rest and the hazard φ(z)/Φ(z) at z = head + tail, |tail| well below
 // ulp(head). In the far lower tail quadratic = -head²/2 rounded to the nearest long double (exactly
 // what the two-product gives) and rest is of order ln |z|: differences of ln Φ at nearby arguments
